@@ -1,0 +1,40 @@
+#include "common/Forms.h"
+
+#include <QApplication>
+#include <QDialog>
+
+namespace {
+bool g_unloading = false;
+void defaultQuit() { QCoreApplication::quit(); }
+void (*g_quit)() = &defaultQuit;
+}
+
+bool isUnloadingAllForms() { return g_unloading; }
+void setQuitFunction(void (*fn)()) { g_quit = fn ? fn : &defaultQuit; }
+void resetUnloadState() { g_unloading = false; }
+
+void UnloadAllForms()
+{
+    if (g_unloading)
+        return;
+    g_unloading = true;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        QPointer<QWidget> guard(w);
+        if (!guard || w->property("orvaneUnloaded").toBool())
+            continue;
+        // Skip Qt's own helper windows (menus, tooltips) that belong to a window.
+        if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+            continue;
+        w->setProperty("orvaneUnloaded", true);
+        if (auto *u = dynamic_cast<UnloadAware *>(w))
+            u->aboutToUnload();
+        if (!guard)
+            continue;
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+            d->done(QDialog::Rejected); // ends its exec() loop
+        w->hide();
+        w->deleteLater();
+    }
+    g_quit();
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QPointer>
+#include <QApplication>
+#include <QWidget>
+
+// Closes every top-level window once, shown or hidden, in creation order; the
+// program ends when none remains. Safe from inside a modal dialog or nested event
+// loop: windows are hidden and deleted later, never under their own running code,
+// and every running event loop is told to end.
+void UnloadAllForms();
+
+// True while UnloadAllForms runs or after it ran (windows should not veto then).
+bool isUnloadingAllForms();
+
+// Tests: the step that ends the program (default: QCoreApplication::quit).
+void setQuitFunction(void (*fn)());
+void resetUnloadState();
+
+// A window that wants a last word before UnloadAllForms closes it.
+class UnloadAware {
+public:
+    virtual ~UnloadAware() = default;
+    virtual void aboutToUnload() {}
+};
+
+// The single default instance of a window class, created on first use.
+template <class T>
+T *defaultForm()
+{
+    static QPointer<T> instance;
+    if (!instance)
+        instance = new T();
+    return instance;
+}
+
+// The default instance when it exists, nullptr otherwise (no creation).
+template <class T>
+T *existingForm()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<T *>(w))
+            return t;
+    return nullptr;
+}

@@ -1,0 +1,117 @@
+#include "common/LineFile.h"
+#include "common/AnsiCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace LineFile {
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == u'\r') {
+            lines.append(text.mid(start, i - start));
+            if (i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+ReadResult read(const QString &path)
+{
+    ReadResult r;
+    QFileInfo info(path);
+    if (!info.exists()) {
+        r.status = ReadStatus::Missing;
+        return r;
+    }
+    QFile f(path);
+    if (info.isDir() || !f.open(QIODevice::ReadOnly)) {
+        r.status = ReadStatus::Failed;
+        r.error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(info.fileName());
+        return r;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        r.status = ReadStatus::Failed;
+        r.error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(info.fileName());
+        return r;
+    }
+    r.lines = splitLines(AnsiCodec::decode(bytes));
+    return r;
+}
+
+namespace {
+QByteArray encodeLines(const QStringList &lines)
+{
+    QByteArray out;
+    qsizetype size = 0;
+    for (const QString &l : lines)
+        size += l.size() + 2;
+    out.reserve(size);
+    for (const QString &l : lines) {
+        out += AnsiCodec::encode(l);
+        out += "\r\n";
+    }
+    return out;
+}
+
+void setError(QString *error, const QString &path)
+{
+    if (error)
+        *error = QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.")
+                     .arg(QFileInfo(path).fileName());
+}
+}
+
+bool write(const QString &path, const QStringList &lines, QString *error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        setError(error, path);
+        return false;
+    }
+    const QByteArray bytes = encodeLines(lines);
+    if (f.write(bytes) != bytes.size() || !f.commit()) {
+        f.cancelWriting();
+        setError(error, path);
+        return false;
+    }
+    return true;
+}
+
+bool append(const QString &path, const QStringList &lines, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        setError(error, path);
+        return false;
+    }
+    const QByteArray bytes = encodeLines(lines);
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        setError(error, path);
+        return false;
+    }
+    return true;
+}
+
+QStringList splitFields(const QString &line) { return line.split(u';'); }
+QString joinFields(const QStringList &fields) { return fields.join(u';'); }
+
+bool isCellTextAllowed(const QString &text)
+{
+    for (QChar c : text)
+        if (c == u';' || c == u'\t' || c == u'\r' || c == u'\n')
+            return false;
+    return true;
+}
+
+}

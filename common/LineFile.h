@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Line files: one grid row a line, cells joined by ";", Windows-1252, CR LF after
+// every line. A line ends at CR LF or at a lone CR; a lone LF stays in the line.
+namespace LineFile {
+
+enum class ReadStatus { Ok, Missing, Failed };
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Ok;
+    QStringList lines;
+    QString error;  // German text when status == Failed
+    bool ok() const { return status == ReadStatus::Ok; }
+};
+
+// Reads every line. A missing file is Missing (no lines), an unreadable one
+// (folder, no access) is Failed.
+ReadResult read(const QString &path);
+
+// Splits a byte buffer into lines by the rules above (no trailing empty line).
+QStringList splitLines(const QString &text);
+
+// Rewrites the whole file atomically: a temporary file beside it is renamed over
+// the old one, so a failure leaves the old file as it was. Returns false and sets
+// *error (German) on failure.
+bool write(const QString &path, const QStringList &lines, QString *error = nullptr);
+
+// Appends lines (each followed by CR LF) to the end of the file, creating it.
+bool append(const QString &path, const QStringList &lines, QString *error = nullptr);
+
+QStringList splitFields(const QString &line);
+QString joinFields(const QStringList &fields);
+
+// Characters a cell of a line file cannot hold: the separator and the line breaks.
+bool isCellTextAllowed(const QString &text);
+inline constexpr char16_t kRefusedCellChars[] = u";\t\r\n";
+
+}

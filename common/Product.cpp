@@ -1,0 +1,35 @@
+#include "common/Product.h"
+#include "common/Settings.h"
+
+#include <QStringList>
+
+namespace Product {
+
+QString formatVersion(const QString &dotted)
+{
+    QStringList out;
+    for (const QString &part : dotted.split(u'.')) {
+        bool ok = false;
+        const int v = part.toInt(&ok);
+        out << (ok ? QString::number(v) : part);
+    }
+    return out.join(u'.');
+}
+
+QString version() { return QStringLiteral("%1.%2.%3").arg(kMajor).arg(kMinor).arg(kRevision); }
+QString caption() { return name() + QStringLiteral(" V") + version(); }
+
+QString MakerWebAddress() { return QStringLiteral("https://www.orvane.example"); }
+QString ForumPageAddress() { return QStringLiteral("https://forum.orvane.example"); }
+QString ProductPageAddress() { return QStringLiteral("https://www.orvane.example/newsletter"); }
+
+static QString settingOr(const char *key, const char *fallback)
+{
+    const QString v = Settings::get("Support", key);
+    return v.isEmpty() ? QString::fromLatin1(fallback) : v;
+}
+
+QString SupportSmtpHost() { return settingOr("SMTPHost", kDefaultSupportSmtpHost); }
+QString SupportMailAddress() { return settingOr("MailAddress", kDefaultSupportMailAddress); }
+
+}

@@ -1,0 +1,96 @@
+#include "common/SecretProtection.h"
+#include "common/Settings.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sodium.h>
+
+namespace {
+
+bool initSodium()
+{
+    static const bool ok = sodium_init() >= 0;
+    return ok;
+}
+
+// Loads the key, creating it on first use. Empty on failure.
+QByteArray loadKey(bool create)
+{
+    const QString path = SecretProtection::keyFilePath();
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        QByteArray key = f.readAll();
+        if (key.size() == crypto_secretbox_KEYBYTES)
+            return key;
+        return {};
+    }
+    if (!create || QFileInfo::exists(path))
+        return {};
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
+    randombytes_buf(key.data(), key.size());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return {};
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (out.write(key) != key.size() || !out.commit())
+        return {};
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return key;
+}
+
+}
+
+namespace SecretProtection {
+
+QString keyFilePath() { return Settings::rootFolder() + "/Orvane-Newsletter/protection.key"; }
+
+bool isProtected(const QString &stored) { return stored.startsWith(QLatin1String(kPrefix)); }
+
+QString protect(const QString &clear)
+{
+    if (!initSodium())
+        return {};
+    const QByteArray key = loadKey(true);
+    if (key.isEmpty())
+        return {};
+    const QByteArray plain = clear.toUtf8();
+    QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), Qt::Uninitialized);
+    auto *nonce = reinterpret_cast<unsigned char *>(box.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char *>(plain.constData()), plain.size(), nonce,
+                          reinterpret_cast<const unsigned char *>(key.constData()));
+    return QLatin1String(kPrefix) + QString::fromLatin1(box.toBase64());
+}
+
+Revealed reveal(const QString &stored)
+{
+    if (!isProtected(stored))
+        return {stored, Kind::Clear};
+    Revealed unreadable{QString(), Kind::Unreadable};
+    if (!initSodium())
+        return unreadable;
+    const auto decoded = QByteArray::fromBase64Encoding(stored.mid(int(strlen(kPrefix))).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
+        return unreadable;
+    const QByteArray key = loadKey(false);
+    if (key.isEmpty())
+        return unreadable;
+    const QByteArray &box = decoded.decoded;
+    const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
+    const qsizetype cipherLen = box.size() - crypto_secretbox_NONCEBYTES;
+    QByteArray plain(cipherLen - crypto_secretbox_MACBYTES, Qt::Uninitialized);
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
+                                   nonce + crypto_secretbox_NONCEBYTES, cipherLen, nonce,
+                                   reinterpret_cast<const unsigned char *>(key.constData())) != 0)
+        return unreadable;
+    return {QString::fromUtf8(plain), Kind::Protected};
+}
+
+}

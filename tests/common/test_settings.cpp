@@ -1,0 +1,55 @@
+#include "common/SecretProtection.h"
+#include "common/Settings.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+TEST(Settings, MissingReadsEmptyAndValuesRoundTrip)
+{
+    TestEnvironment env;
+    EXPECT_EQ(Settings::get("EMail", "SMTP_Server"), "");
+    const QStringList values = {"smtp.example.org", "a, b, c", "  blank  ", "ÄÖÜ ß", "x=y;z", "@Variant(x)", ""};
+    for (const QString &v : values) {
+        Settings::set("Script", "Text", v);
+        EXPECT_EQ(Settings::get("Script", "Text"), v) << v.toStdString();
+    }
+    Settings::set("moxKinetel", "Settings", "InitDir", "/tmp");
+    EXPECT_EQ(Settings::get("moxKinetel", "Settings", "InitDir"), "/tmp");
+    EXPECT_EQ(Settings::get("Settings", "InitDir"), ""); // other application
+    EXPECT_TRUE(QFileInfo(Settings::filePath("Orvane-Newsletter")).absoluteFilePath().startsWith(env.configFolder()));
+}
+
+TEST(SecretProtection, RoundTripOldClearValueAndForeignCiphertext)
+{
+    TestEnvironment env;
+    const QString secret = QString::fromUtf8("geh;eim\r\nÄ");
+    const QString stored = SecretProtection::protect(secret);
+    EXPECT_TRUE(SecretProtection::isProtected(stored));
+    EXPECT_FALSE(stored.contains(';'));
+    EXPECT_FALSE(stored.contains('\n'));
+    EXPECT_FALSE(stored.contains("geh"));
+    EXPECT_NE(SecretProtection::protect(secret), stored); // fresh nonce each time
+
+    auto r = SecretProtection::reveal(stored);
+    EXPECT_EQ(r.kind, SecretProtection::Kind::Protected);
+    EXPECT_EQ(r.text, secret);
+
+    r = SecretProtection::reveal("oldclear");
+    EXPECT_EQ(r.kind, SecretProtection::Kind::Clear);
+    EXPECT_EQ(r.text, "oldclear");
+
+    const QFileInfo key(SecretProtection::keyFilePath());
+    EXPECT_TRUE(key.exists());
+    EXPECT_EQ(key.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+
+    // Another user's key: the value is unreadable and reads as "".
+    QFile::remove(SecretProtection::keyFilePath());
+    SecretProtection::protect("new key");
+    r = SecretProtection::reveal(stored);
+    EXPECT_EQ(r.kind, SecretProtection::Kind::Unreadable);
+    EXPECT_EQ(r.text, "");
+    EXPECT_EQ(SecretProtection::reveal("enc1:not base64!").kind, SecretProtection::Kind::Unreadable);
+    EXPECT_EQ(SecretProtection::reveal("enc1:").kind, SecretProtection::Kind::Unreadable);
+}
