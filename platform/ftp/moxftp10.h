@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+
+// FTP routines for the script upload. Each call blocks until its work is done.
+// Credentials go to the server only through USER/PASS, never in a URL or a log.
+// AUTH TLS is used whenever the server offers it, verified against the system's
+// roots or the PEM file of the setting "TLS"/"CAFile"; no folder is ever created.
+//
+// FTPStatusCode/FTPStatusMsg describe the last call: the server's FTP reply code
+// and text where there was one, otherwise one of the FtpError values; 0 and
+// "OK" after success.
+
+enum FtpError {
+    FtpErrorRefused = 3001,
+    FtpErrorUnknownHost = 3002,
+    FtpErrorTimeout = 3003,
+    FtpErrorTls = 3004,
+    FtpErrorAuth = 3005,
+    FtpErrorNoConnection = 3006,  // unknown or closed connection number
+    FtpErrorLocalFile = 3007,     // the local file cannot be read
+    FtpErrorBadInput = 3008,      // empty host, bad port, control characters
+    FtpErrorTransfer = 3009,
+};
+
+// Transfer modes of FTPFileUpload: 1 ASCII, 2 binary; add FtpModeActive for an
+// active (PORT) data connection, passive otherwise.
+enum FtpMode { FtpModeAscii = 1, FtpModeBinary = 2, FtpModeActive = 16 };
+
+// Logs in; the connection number, below 1 when not connected.
+int FTPConnect(const QString &host, const QString &user, const QString &password, int port);
+// Uploads localPath to remotePath (absolute, or relative to the login folder).
+// windowNumber and host are accepted and not used: the connection already knows
+// its host. 0 when the upload failed, 1 when it succeeded.
+int FTPFileUpload(int connection, qintptr windowNumber, const QString &host,
+                  const QString &remotePath, const QString &localPath, int mode);
+// Ends the session; 1 when the connection number was open.
+int FTPQuit(int connection);
+int FTPStatusCode();
+QString FTPStatusMsg();
+
+// Connect and stall timeout of later connections, in seconds (default 30).
+void FTPSetTimeout(int seconds);
