@@ -1,0 +1,17 @@
+#pragma once
+#include <QTabWidget>
+
+// Tab strip whose tabs carry their own pages; tabs count from 1.
+class moxTabStrip : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit moxTabStrip(QWidget *parent = nullptr);
+
+    int AddTab(const QString &caption, QWidget *page); // returns the tab's number
+    int Tabs() const { return count(); }
+    int SelectedTab() const { return currentIndex() + 1; }
+    void setSelectedTab(int tab);  // out of range: ignored
+
+signals:
+    void Click(int tab);  // the selected tab changed
+};
