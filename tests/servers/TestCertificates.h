@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+
+// A test CA and a server certificate it signed (subjectAltName IP:127.0.0.1 and
+// DNS:localhost), made with openssl when constructed; plus a second, unrelated
+// CA that trusts nothing of ours (for "wrong CA" cases). Point the programs at
+// caFile() through the setting "TLS"/"CAFile".
+class TestCertificates {
+public:
+    TestCertificates();
+    bool ok() const { return m_ok; }
+    QString errorText() const { return m_error; }
+
+    QString caFile() const { return m_dir.path() + "/ca.pem"; }
+    QString otherCaFile() const { return m_dir.path() + "/other-ca.pem"; }
+    QString certFile() const { return m_dir.path() + "/server.pem"; }
+    QString keyFile() const { return m_dir.path() + "/server.key"; }
+
+private:
+    bool run(const QStringList &arguments);
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+    QString m_error;
+};

@@ -1,0 +1,56 @@
+#!/usr/bin/python3
+"""FTP test server on 127.0.0.1 (pyftpdlib). Prints "READY <port>" once it listens.
+
+One user with full rights in --home. --cert/--key switch on AUTH TLS (offered,
+not required).
+"""
+import argparse
+import logging
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--home", required=True)
+    p.add_argument("--user", required=True)
+    p.add_argument("--password", required=True)
+    p.add_argument("--cert")
+    p.add_argument("--key")
+    p.add_argument("--passive-from", type=int, default=0)
+    p.add_argument("--passive-to", type=int, default=0)
+    p.add_argument("--log")
+    a = p.parse_args()
+
+    if a.log:
+        logging.basicConfig(filename=a.log, level=logging.INFO)
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(a.user, a.password, a.home, perm="elradfmwMT")
+    if a.cert:
+        from pyftpdlib.handlers import TLS_FTPHandler
+        handler = TLS_FTPHandler
+        handler.certfile = a.cert
+        handler.keyfile = a.key
+        handler.tls_control_required = False
+        handler.tls_data_required = False
+    else:
+        handler = FTPHandler
+    handler.authorizer = authorizer
+    # A failed login is answered at once (the default waits 3 s).
+    handler.auth_failed_timeout = 0
+    if a.passive_from and a.passive_to:
+        handler.passive_ports = range(a.passive_from, a.passive_to + 1)
+
+    server = FTPServer(("127.0.0.1", 0), handler)
+    port = server.socket.getsockname()[1]
+    sys.stdout.write("READY %d\n" % port)
+    sys.stdout.flush()
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
