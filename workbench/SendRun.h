@@ -35,6 +35,9 @@ public:
     void showIdle();
     // Members 1 to 9 of the message settings; `withOrganization` puts txtFirma.
     void putServerAndSender(bool withOrganization);
+    // Recipient, subject, both working copies, the two options, the ZIP threshold
+    // (nullopt: not put), the attachments of lstAttachments and the archive path.
+    void putContent(const QString &recipient, std::optional<int> zipKb, const QString &archivePath);
     // The row the current-row label names; nullopt when it names no row of Grid1.
     std::optional<RecipientRecord> currentRowRecord() const;
 
@@ -59,8 +62,16 @@ public:
     // ZIP threshold in kB; nullopt when the number does not fit a whole number.
     static std::optional<int> zipThreshold(bool zipOn, const QString &kbText);
 
+    // The program folder's "archiv".
+    static QString archiveFolder();
+
 private:
+    void sendRow(int row);
+    QString runFolderPath() const;
+    QString labelRowAddress() const;
+
     Form1 *m_form;
+    QString m_runFolder;
     bool m_sentAny = false;
     bool m_failedAny = false;
 };
