@@ -32,4 +32,11 @@ static QString settingOr(const char *key, const char *fallback)
 QString SupportSmtpHost() { return settingOr("SMTPHost", kDefaultSupportSmtpHost); }
 QString SupportMailAddress() { return settingOr("MailAddress", kDefaultSupportMailAddress); }
 
+int SupportSmtpPort()
+{
+    bool ok = false;
+    const int port = Settings::get("Support", "SMTPPort").toInt(&ok);
+    return ok && port > 0 && port < 65536 ? port : 25;
+}
+
 }

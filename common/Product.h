@@ -22,6 +22,8 @@ QString ProductPageAddress();
 // "SMTPHost" and "MailAddress") with these defaults.
 QString SupportSmtpHost();
 QString SupportMailAddress();
+// Its port: setting "Support"/"SMTPPort", else the SMTP port 25.
+int SupportSmtpPort();
 inline constexpr char kDefaultSupportSmtpHost[] = "mail.orvane.example";
 inline constexpr char kDefaultSupportMailAddress[] = "support@orvane.example";
 
