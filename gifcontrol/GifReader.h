@@ -1,0 +1,48 @@
+#pragma once
+#include "GifStructure.h"
+#include "GifTypes.h"
+#include "KinetelExport.h"
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
+
+// Reads a GIF from a file, from the bytes it holds, or from a web address, and
+// turns every frame into a picture of the frame's own rectangle by way of a
+// single-image GIF file in the temporary folder.
+class MOXKINETEL_EXPORT GifReader {
+public:
+    // Raised around a download.
+    struct LoadingEvents {
+        std::function<void()> startLoading;
+        std::function<void()> finishedLoading;
+        std::function<void()> errorLoading;
+    };
+
+    // Empty text: rebuild from GifBytes. A web address: download it. Otherwise the
+    // file of that name. Throws KinetelError 481 on every failure; frames built
+    // before it stay until the next FreeFrames.
+    void ReadGif(const QString &text);
+    // Releases the frames; with all also the stored bytes.
+    void FreeFrames(bool all);
+
+    static bool IsURL(const QString &text);
+    static bool SourceExists(const QString &name);
+
+    QByteArray GifBytes;
+    GifScreenInfo screen;
+    std::vector<GifFrameInfo> frames;
+    GifPalette currentPalette{};
+
+    int lastFrame() const { return int(frames.size()) - 1; }
+    bool hasPictures() const { return !frames.empty() && !frames.front().picture.isNull(); }
+
+    GifFixUpOptions fixUp;
+    LoadingEvents events;
+    // Called with each frame file while it exists (tests look at its bytes).
+    std::function<void(int frame, const QString &path)> frameFileObserver;
+
+private:
+    void readSource(const QString &text);
+    void buildPictures();
+};

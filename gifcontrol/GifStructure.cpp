@@ -1,0 +1,251 @@
+#include "GifStructure.h"
+#include "KinetelError.h"
+#include <algorithm>
+
+namespace {
+
+// Bounds-checked view of the data: every read past the end fails the walk.
+class Bytes {
+public:
+    explicit Bytes(QByteArray &data) : m_data(data) {}
+    qsizetype size() const { return m_data.size(); }
+    quint8 at(qsizetype i) const
+    {
+        if (i < 0 || i >= m_data.size())
+            throw KinetelError::invalidPicture();
+        return quint8(m_data.constData()[i]);
+    }
+    quint16 word(qsizetype i) const { return quint16(at(i) | (at(i + 1) << 8)); }
+    void put(qsizetype i, quint8 v)
+    {
+        if (i < 0 || i >= m_data.size())
+            throw KinetelError::invalidPicture();
+        m_data[i] = char(v);
+    }
+
+private:
+    QByteArray &m_data;
+};
+
+// From a position on the last byte of a sub-block, over every following
+// sub-block; ends on the last data byte before the terminator.
+qsizetype skipSubBlocks(const Bytes &b, qsizetype p)
+{
+    for (quint8 n = b.at(p + 1); n != 0; n = b.at(p + 1))
+        p += n + 1;
+    return p;
+}
+
+quint32 rgbNumber(const GifRgb &c) { return c.red + 256u * c.green + 65536u * c.blue; }
+
+void applyFixUp(Bytes &b, GifScreenInfo &screen, GifFrameInfo &f, const GifPalette &scratch,
+                const GifFixUpOptions &options)
+{
+    if (!options.enabled || !f.transparent || (!f.localTable && !screen.globalTable))
+        return;
+    const GifRgb *table = f.localTable ? scratch.data() : screen.globalPalette.data();
+    const int entries = f.localTable ? f.localEntries() : screen.globalEntries();
+    const int index = f.transparentIndex;
+    // An index outside the table has no entry to change; writing it would land
+    // in the picture data behind the table.
+    if (index >= entries)
+        return;
+    const GifRgb key = table[index];
+    bool shared = false;
+    for (int i = 0; i < entries && !shared; ++i)
+        shared = i != index && table[i] == key;
+    if (!shared)
+        return;
+    const quint32 c = options.useMaskColor ? options.maskColour
+                                           : GifStructure::replacementColour(table, entries);
+    const GifRgb colour{quint8(c & 255), quint8((c >> 8) & 255), quint8((c >> 16) & 255)};
+    f.palette[index] = colour;
+    const qsizetype at = f.localTable ? f.localTablePosition + 3 * index : 13 + 3 * index;
+    if (!f.localTable)
+        screen.globalPalette[index] = colour;
+    b.put(at, colour.red);
+    b.put(at + 1, colour.green);
+    b.put(at + 2, colour.blue);
+}
+
+void readTable(const Bytes &b, qsizetype at, int entries, GifPalette &into)
+{
+    b.at(at + 3 * qsizetype(entries) - 1); // the whole table must be there
+    for (int i = 0; i < entries; ++i)
+        into[i] = GifRgb{b.at(at + 3 * i), b.at(at + 3 * i + 1), b.at(at + 3 * i + 2)};
+}
+
+} // namespace
+
+quint32 GifStructure::replacementColour(const GifRgb *table, int entries)
+{
+    std::vector<quint32> values(size_t(std::max(entries, 1)));
+    std::transform(table, table + entries, values.begin(), rgbNumber);
+    std::sort(values.begin(), values.end(), std::greater<>());
+    const quint32 second = values.size() > 1 ? values[1] : values[0];
+    const quint32 half = second / 2;
+    // An odd number halves to x.5, which rounds to the even neighbour.
+    return (second & 1) && (half & 1) ? half + 1 : half;
+}
+
+void GifStructure::walk(QByteArray &data, const GifFixUpOptions &options, GifScreenInfo &screen,
+                        std::vector<GifFrameInfo> &frames)
+{
+    Bytes b(data);
+    if (b.size() < 13 || !data.startsWith("GIF8"))
+        throw KinetelError::invalidPicture();
+    screen.width = b.word(6);
+    screen.height = b.word(8);
+    screen.packed = b.at(10);
+    screen.globalTable = screen.packed & 0x80;
+    screen.colourResolution = (screen.packed >> 4) & 7;
+    screen.sortFlag = screen.packed & 0x08;
+    screen.globalSizeBits = screen.packed & 7;
+    screen.backgroundIndex = b.at(11);
+    screen.aspectRatio = b.at(12);
+    qsizetype pos = 13;
+    if (screen.globalTable) {
+        readTable(b, 13, screen.globalEntries(), screen.globalPalette);
+        pos += 3 * screen.globalEntries();
+    }
+    if (screen.width > kMaxSide || screen.height > kMaxSide)
+        throw KinetelError::invalidPicture();
+
+    const qsizetype size = b.size();
+    bool ended = false;
+    while (!ended && pos < size) {
+        GifFrameInfo f;
+        if (screen.globalTable)
+            f.palette = screen.globalPalette;
+        const qsizetype start = pos;
+        qsizetype p = start;
+        for (;;) {
+            const quint8 byte = b.at(p);
+            if (byte == 0x2C)
+                break;
+            if (byte == 0x21 && p + 1 < size) {
+                switch (b.at(p + 1)) {
+                case 0xFF:
+                    p = skipSubBlocks(b, p + 14 + b.at(p + 14));
+                    break;
+                case 0xFE: {
+                    qsizetype q = p + 2;
+                    for (quint8 n = b.at(q); n != 0; n = b.at(q))
+                        q += n + 1;
+                    p = q;
+                    break;
+                }
+                case 0xF9:
+                    f.controlPacked = b.at(p + 3);
+                    f.delay = b.word(p + 4);
+                    f.transparentIndex = b.at(p + 6);
+                    f.disposal = (f.controlPacked >> 2) & 7;
+                    f.userInput = f.controlPacked & 0x02;
+                    f.transparent = f.controlPacked & 0x01;
+                    p += 7;
+                    break;
+                case 0x01:
+                    p = skipSubBlocks(b, p + 14);
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (b.at(p) == 0x3B && p >= size - 5) {
+                ended = true;
+                break;
+            }
+            ++p;
+        }
+        if (ended)
+            break;
+
+        // Image descriptor at p.
+        f.descriptorPosition = p;
+        f.left = b.word(p + 1);
+        f.top = b.word(p + 3);
+        f.width = b.word(p + 5);
+        f.height = b.word(p + 7);
+        const quint8 descriptorPacked = b.at(p + 9);
+        f.packed = descriptorPacked;
+        f.localTable = descriptorPacked & 0x80;
+        f.interlace = descriptorPacked & 0x40;
+        f.sortFlag = descriptorPacked & 0x20;
+        f.localSizeBits = descriptorPacked & 7;
+        if (f.width > kMaxSide || f.height > kMaxSide)
+            throw KinetelError::invalidPicture();
+        qsizetype q = p + 10;
+        GifPalette scratch{};
+        if (f.localTable) {
+            readTable(b, q, f.localEntries(), scratch);
+            std::copy(scratch.begin(), scratch.begin() + f.localEntries(), f.palette.begin());
+            f.localTablePosition = q;
+            q += 3 * f.localEntries();
+        }
+        f.lzwMinimumCodeSize = b.at(q);
+        q = skipSubBlocks(b, q);
+        const qsizetype terminator = q + 1;
+        b.at(terminator);
+        applyFixUp(b, screen, f, scratch, options);
+        f.spanStart = start;
+        f.spanEnd = terminator;
+        frames.push_back(std::move(f));
+        pos = terminator + 1;
+        if (pos < size && b.at(pos) == 0x3B)
+            break;
+    }
+
+    // A GIF without any image is no picture to show.
+    if (frames.empty())
+        throw KinetelError::invalidPicture();
+    int w = screen.width, h = screen.height;
+    for (const GifFrameInfo &f : frames) {
+        w = std::max(w, f.width);
+        h = std::max(h, f.height);
+    }
+    const qint64 canvasWidth = (qint64(w) + 31) / 32 * 32;
+    if (canvasWidth * h > kMaxPixels)
+        throw KinetelError::invalidPicture();
+}
+
+QByteArray GifStructure::frameFile(const QByteArray &bytes, const std::vector<GifFrameInfo> &frames,
+                                   int k, qsizetype *descriptorInFile)
+{
+    const GifFrameInfo &f = frames.at(k);
+    const qsizetype s = f.spanStart, e = f.spanEnd;
+    if (s < 0 || e > bytes.size() || s > e || bytes.size() < 13)
+        throw KinetelError::invalidPicture();
+    QByteArray out;
+    if (f.localTable) {
+        const qsizetype p = f.localTablePosition;
+        const qsizetype tableBytes = 3 * qsizetype(f.localEntries());
+        if (p - 1 < s || p + tableBytes > e)
+            throw KinetelError::invalidPicture();
+        out.reserve(13 + tableBytes + (e - s) + 4);
+        out.append(bytes.constData(), 13);
+        out[10] = char(0x80 | f.localSizeBits);
+        for (int i = 0; i < f.localEntries(); ++i) {
+            out.append(char(f.palette[i].red));
+            out.append(char(f.palette[i].green));
+            out.append(char(f.palette[i].blue));
+        }
+        const qsizetype descriptorAt = out.size() + (f.descriptorPosition - s);
+        out.append(bytes.constData() + s, p - s);
+        out[out.size() - 1] = char(quint8(bytes[p - 1]) & 0x78);
+        out.append(bytes.constData() + p + tableBytes, e - (p + tableBytes));
+        if (descriptorInFile)
+            *descriptorInFile = descriptorAt;
+    } else {
+        const qsizetype s0 = frames.front().spanStart;
+        if (s0 > bytes.size())
+            throw KinetelError::invalidPicture();
+        out.reserve(s0 + (e - s) + 4);
+        out.append(bytes.constData(), s0);
+        const qsizetype descriptorAt = out.size() + (f.descriptorPosition - s);
+        out.append(bytes.constData() + s, e - s);
+        if (descriptorInFile)
+            *descriptorInFile = descriptorAt;
+    }
+    out.append("\x00\x21\xF9\x3B", 4);
+    return out;
+}

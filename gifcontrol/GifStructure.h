@@ -1,0 +1,35 @@
+#pragma once
+#include "GifTypes.h"
+#include "KinetelExport.h"
+#include <QByteArray>
+#include <vector>
+
+// What the transparent-colour fix-up may use as its replacement colour.
+struct GifFixUpOptions {
+    bool enabled = true;
+    bool useMaskColor = false;
+    quint32 maskColour = 0xFF00FF; // 0x00BBGGRR, system colours already translated
+};
+
+// The block walk over a GIF held in memory and the single-image frame files built
+// from it. Pure byte work: no image data is decoded here, so it runs without a
+// GUI and is what the fuzzer drives.
+class MOXKINETEL_EXPORT GifStructure {
+public:
+    // Largest side and pixel count of a canvas (4 bytes a pixel: 256 MB).
+    static constexpr int kMaxSide = 16384;
+    static constexpr qint64 kMaxPixels = qint64(64) * 1024 * 1024;
+
+    // Reads the screen and every frame; applies the fix-ups to bytes. Frames found
+    // before a failure stay in frames. Throws KinetelError 481.
+    static void walk(QByteArray &bytes, const GifFixUpOptions &options, GifScreenInfo &screen,
+                     std::vector<GifFrameInfo> &frames);
+
+    // The single-image GIF file of frame k. descriptorInFile, when given, receives
+    // the offset of the frame's image descriptor inside the file.
+    static QByteArray frameFile(const QByteArray &bytes, const std::vector<GifFrameInfo> &frames,
+                                int k, qsizetype *descriptorInFile = nullptr);
+
+    // Half the second-largest entry (red + 256 green + 65536 blue), halves to even.
+    static quint32 replacementColour(const GifRgb *table, int entries);
+};
