@@ -75,6 +75,9 @@ public:
     void SaveColumnWidths(const QString &app, const QString &section, const QString &key);
     moxDataGridPictures *Pictures() const;
 
+    // 512 on a link column: a click opens the link itself, after LinkClick.
+    static constexpr int KindOpensLink = 512;
+
     // Carries out the cell's link (mail link: the default mail program with the
     // cell's address). By reference as the callers hand them on.
     void OpenCellLink(int *row, int *column);
@@ -97,13 +100,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
-    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     friend class moxDataGridRow;
     friend class moxDataGridDelegate;
+    QStringList beginEdit(int row, int column);  // raises BeforeEdit, returns the choices
+    void endEdit();
+    bool keyPressed(QKeyEvent *event);           // false when the key is swallowed
     struct Private;
     std::unique_ptr<Private> d;
 };

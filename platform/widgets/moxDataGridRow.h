@@ -22,7 +22,9 @@ public:
 
 private:
     friend class moxDataGrid;
-    moxDataGridRow(const moxDataGrid *grid, const std::shared_ptr<moxDataGridRowData> &data);
+    moxDataGridRow(const moxDataGrid *grid, const std::shared_ptr<moxDataGridRowData> &data, int hint);
+    int find() const;  // index from 0, -1 when gone
     QPointer<const moxDataGrid> m_grid;
     std::weak_ptr<moxDataGridRowData> m_data;
+    mutable int m_hint = -1;  // where the row stood last, from 0
 };

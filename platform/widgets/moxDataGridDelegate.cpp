@@ -1,0 +1,108 @@
+#include "platform/widgets/moxDataGridDelegate.h"
+
+#include "platform/widgets/moxDataGrid.h"
+#include "platform/widgets/moxDataGridColumn.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
+
+namespace {
+// Refuses any input that holds one of the given characters.
+class RefusingValidator : public QValidator {
+public:
+    RefusingValidator(const QString &refused, QObject *parent) : QValidator(parent), m_refused(refused) {}
+    State validate(QString &input, int &) const override
+    {
+        for (QChar c : input)
+            if (m_refused.contains(c))
+                return Invalid;
+        return Acceptable;
+    }
+
+private:
+    QString m_refused;
+};
+}
+
+moxDataGridDelegate::moxDataGridDelegate(moxDataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+QString moxDataGridDelegate::withoutRefused(const QString &text, const QString &refused)
+{
+    if (refused.isEmpty())
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (!refused.contains(c))
+            out += c;
+    return out;
+}
+
+QWidget *moxDataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                           const QModelIndex &index) const
+{
+    const QStringList choices = m_grid->beginEdit(index.row() + 1, index.column() + 1);
+    const moxDataGridColumn *col = m_grid->ColumnItem(index.column() + 1);
+    const int kind = col ? col->KindFlags() : 0;
+    const QString refused = m_grid->refusedCharacters();
+    QWidget *editor = nullptr;
+    if (!choices.isEmpty()) {
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(choices);
+        if (!refused.isEmpty())
+            combo->lineEdit()->setValidator(new RefusingValidator(refused, combo));
+        editor = combo;
+    } else {
+        auto *line = new QLineEdit(parent);
+        line->setFrame(false);
+        if (kind & moxDataGrid::KindMasked)
+            line->setEchoMode(QLineEdit::Password);
+        if (!refused.isEmpty())
+            line->setValidator(new RefusingValidator(refused, line));
+        editor = line;
+    }
+    editor->setObjectName("celleditor");
+    return editor;
+}
+
+void moxDataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        combo->setEditText(text);
+    else if (auto *line = qobject_cast<QLineEdit *>(editor))
+        line->setText(text);
+}
+
+void moxDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    QString text;
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        text = combo->currentText();
+    else if (auto *line = qobject_cast<QLineEdit *>(editor))
+        text = line->text();
+    else
+        return;
+    text = withoutRefused(text, m_grid->refusedCharacters());
+    // An editor closed without a change is no edit.
+    if (text == index.data(Qt::EditRole).toString())
+        return;
+    model->setData(index, text, Qt::EditRole);
+}
+
+void moxDataGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    QStyledItemDelegate::destroyEditor(editor, index);
+    m_grid->endEdit();
+}
+
+bool moxDataGridDelegate::eventFilter(QObject *editor, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && !m_grid->keyPressed(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QStyledItemDelegate::eventFilter(editor, event);
+}
