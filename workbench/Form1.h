@@ -1,28 +1,27 @@
 #pragma once
-#include <QHash>
+// The controls' headers come along: every user of Form1 works on its controls.
+#include "platform/mail/moxSMTP.h"
+#include "platform/widgets/CommonDialog.h"
+#include "platform/widgets/HTMLed.h"
+#include "platform/widgets/moxCommand3.h"
+#include "platform/widgets/moxCoolbar2.h"
+#include "platform/widgets/moxDataGrid.h"
+#include "platform/widgets/moxTabStrip.h"
+#include "platform/widgets/moxText.h"
+#include "platform/widgets/xpCheck.h"
+#include "platform/widgets/xpOption.h"
+#include "platform/widgets/xpProgress.h"
+
+#include <QLabel>
 #include <QList>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 class QAction;
-class QLabel;
-class QListWidget;
-class QMenu;
-
-class moxText;
-class moxDataGrid;
-class HTMLed;
-class moxCoolbar2;
-class moxCommand3;
-class moxTabStrip;
-class xpCheck;
-class xpOption;
-class xpProgress;
-class CommonDialog;
-class moxSMTP;
 
 class Form1Menus;
-class Form1Toolbar;
 
 class RecipientList;
 class RecipientSearch;
@@ -171,7 +170,6 @@ private:
     bool m_loaded = false;
     bool m_loading = false;
     Form1Menus *m_menus = nullptr;
-    Form1Toolbar *m_toolbar = nullptr;
 
     RecipientList *m_recipientList = nullptr;
     RecipientSearch *m_recipientSearch = nullptr;

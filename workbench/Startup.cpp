@@ -1,15 +1,28 @@
 #include "workbench/Startup.h"
-#include "common/Product.h"
 
-#include <QLabel>
-#include <QMainWindow>
+#include "workbench/frmSplash.h"
+#include "workbench/scriptinstall.h"
+
+namespace {
+std::function<void()> &installerOpener()
+{
+    static std::function<void()> opener;
+    return opener;
+}
+}
 
 void startProgram()
 {
-    auto *w = new QMainWindow;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowTitle(Product::caption());
-    w->setCentralWidget(new QLabel(Product::caption()));
-    w->resize(640, 400);
-    w->show();
+    auto *splash = new frmSplash;
+    splash->show();
 }
+
+void openTemplateInstaller()
+{
+    if (installerOpener())
+        installerOpener()();
+    else
+        scriptinstall::Show();
+}
+
+void setTemplateInstallerOpener(std::function<void()> opener) { installerOpener() = std::move(opener); }
