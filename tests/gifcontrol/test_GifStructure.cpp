@@ -1,0 +1,296 @@
+// The block walk, the transparent-colour fix-up and the frame-file layout, on GIFs
+// written byte by byte.
+#include "GifBuilder.h"
+#include "GifStructure.h"
+#include "KinetelError.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Walked {
+    GifScreenInfo screen;
+    std::vector<GifFrameInfo> frames;
+};
+
+Walked walk(QByteArray &bytes, const GifFixUpOptions &options = {})
+{
+    Walked w;
+    GifStructure::walk(bytes, options, w.screen, w.frames);
+    return w;
+}
+
+int errorOf(QByteArray bytes)
+{
+    try {
+        walk(bytes);
+    } catch (const KinetelError &e) {
+        EXPECT_EQ(e.source, "moxKinetel");
+        EXPECT_EQ(e.description, QString::fromUtf8("Ungültiges Bild"));
+        return e.number;
+    }
+    return 0;
+}
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+
+const QList<QRgb> kFour = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+
+// A 2x2 GIF laid out by hand: global table, a looping block, a frame on the
+// global table, then an interlaced frame with a local table and transparency.
+QByteArray handMadeGif()
+{
+    return hex("474946383961" "02000200" "F0" "00" "00" // header, screen, packed, bg, aspect
+               "FF0000" "0000FF"                        // global table, 2 entries
+               "21FF0B4E45545343415045322E300301000000" // NETSCAPE2.0 loop block (19..37)
+               "21F9040" "40A000000"                    // control: disposal 1, delay 10 (38..45)
+               "2C00000000020002000" "0"                // descriptor (46..55)
+               "02024C0100"                             // LZW size, one sub-block, terminator (56..60)
+               "21F90409140001" "00"                    // control: disposal 2, delay 20, transparent 1 (61..68)
+               "2C0100000001000200C1"                   // descriptor: local table, 4 entries, interlace (69..78)
+               "00FF00FFFFFF000000102030"               // local table (79..90)
+               "02014400"                               // LZW size, sub-block, terminator (91..94)
+               "3B");
+}
+
+} // namespace
+
+TEST(GifWalk, HeaderMustBeginWithGif8)
+{
+    const QByteArray body = GifBuilder(1, 1, kFour).image(0, 0, 1, 1, "\x01").bytes().mid(6);
+    struct Case { QByteArray version; int error; } cases[] = {
+        {"GIF87a", 0}, {"GIF89a", 0}, {"GIF8zz", 0}, {"GIF7 a", 481}, {"gif89a", 481}, {"\x89PNG\r\n", 481}};
+    for (const Case &c : cases)
+        EXPECT_EQ(errorOf(c.version + body), c.error) << c.version.constData();
+    EXPECT_EQ(errorOf(QByteArray()), 481);
+    EXPECT_EQ(errorOf(QByteArray("GIF89a\x01\x00\x01\x00\x00\x00", 12)), 481);
+}
+
+TEST(GifWalk, ScreenFieldsAndOneFrameWithoutControlBlock)
+{
+    QByteArray gif = GifBuilder(7, 5, kFour, "GIF87a", 2).image(1, 2, 3, 2, GifBuilder::solid(3, 2, 1)).bytes();
+    const Walked w = walk(gif);
+    EXPECT_EQ(w.screen.width, 7);
+    EXPECT_EQ(w.screen.height, 5);
+    EXPECT_TRUE(w.screen.globalTable);
+    EXPECT_EQ(w.screen.colourResolution, 7);
+    EXPECT_EQ(w.screen.globalSizeBits, 1);
+    EXPECT_EQ(w.screen.backgroundIndex, 2);
+    EXPECT_EQ(w.screen.globalPalette[2], (GifRgb{0, 0, 255}));
+    ASSERT_EQ(w.frames.size(), 1u);
+    const GifFrameInfo &f = w.frames[0];
+    EXPECT_EQ(f.left, 1);
+    EXPECT_EQ(f.top, 2);
+    EXPECT_EQ(f.width, 3);
+    EXPECT_EQ(f.height, 2);
+    EXPECT_EQ(f.delay, 0);
+    EXPECT_FALSE(f.transparent);
+    EXPECT_EQ(f.disposal, 0);
+    EXPECT_EQ(f.spanStart, 13 + 12);
+    EXPECT_EQ(f.palette[1], (GifRgb{0, 255, 0}));
+}
+
+TEST(GifWalk, ControlBlockAndDescriptorFields)
+{
+    QByteArray gif = handMadeGif();
+    const Walked w = walk(gif);
+    ASSERT_EQ(w.frames.size(), 2u);
+    const GifFrameInfo &a = w.frames[0], &b = w.frames[1];
+    EXPECT_EQ(a.spanStart, 19);
+    EXPECT_EQ(a.spanEnd, 60);
+    EXPECT_EQ(a.disposal, 1);
+    EXPECT_EQ(a.delay, 10);
+    EXPECT_FALSE(a.transparent);
+    EXPECT_FALSE(a.localTable);
+    EXPECT_EQ(a.lzwMinimumCodeSize, 2);
+    EXPECT_EQ(b.spanStart, 61);
+    EXPECT_EQ(b.spanEnd, 94);
+    EXPECT_EQ(b.disposal, 2);
+    EXPECT_EQ(b.delay, 20);
+    EXPECT_TRUE(b.transparent);
+    EXPECT_EQ(b.transparentIndex, 1);
+    EXPECT_TRUE(b.localTable);
+    EXPECT_TRUE(b.interlace);
+    EXPECT_EQ(b.localSizeBits, 1);
+    EXPECT_EQ(b.localTablePosition, 79);
+    EXPECT_EQ(b.packed, 0xC1);
+    EXPECT_EQ(b.palette[3], (GifRgb{0x10, 0x20, 0x30}));
+}
+
+TEST(GifWalk, ExtensionsBetweenFramesAndTrailerBytes)
+{
+    // A comment whose text holds 0x3B bytes long before the end of the data.
+    QByteArray semicolons(40, ';');
+    GifBuilder base(4, 4, kFour);
+    base.loop(0).control(0, 5).image(0, 0, 4, 4, GifBuilder::solid(4, 4, 0));
+    base.comment(semicolons).plainText("Hallo;Welt").comment("x").control(2, 7, 3);
+    base.image(1, 1, 2, 2, GifBuilder::solid(2, 2, 2));
+    base.raw(hex("21AA033B3B3B00")); // an unknown extension full of trailer bytes
+    base.image(0, 0, 1, 1, "\x01");
+    QByteArray gif = base.bytes();
+    const Walked w = walk(gif);
+    ASSERT_EQ(w.frames.size(), 3u);
+    EXPECT_EQ(w.frames[0].delay, 5);
+    EXPECT_EQ(w.frames[1].delay, 7);
+    EXPECT_EQ(w.frames[1].left, 1);
+    EXPECT_EQ(w.frames[1].transparentIndex, 3);
+    EXPECT_EQ(w.frames[2].width, 1);
+    // A frame without its own control block starts clean.
+    EXPECT_EQ(w.frames[2].delay, 0);
+    EXPECT_FALSE(w.frames[2].transparent);
+
+    // A trailer where the next frame's blocks would begin ends the walk, even with
+    // a whole frame behind it.
+    GifBuilder cut(4, 4, kFour);
+    cut.image(0, 0, 1, 1, "\x01").raw(";").image(0, 0, 2, 2, GifBuilder::solid(2, 2, 1));
+    QByteArray early = cut.bytes();
+    EXPECT_EQ(walk(early).frames.size(), 1u);
+}
+
+TEST(GifWalk, TruncationAtEveryLengthFailsCleanly)
+{
+    GifBuilder b(6, 6, kFour);
+    b.loop(3).control(1, 4, 2).image(0, 0, 6, 6, GifBuilder::solid(6, 6, 1));
+    b.comment("abc").control(2, 4).image(1, 1, 3, 3, GifBuilder::solid(3, 3, 2), {qRgb(1, 2, 3), qRgb(4, 5, 6)});
+    const QByteArray full = b.bytes();
+    int succeeded = 0;
+    for (qsizetype len = 0; len < full.size(); ++len) {
+        QByteArray part = full.left(len);
+        Walked w;
+        try {
+            GifStructure::walk(part, {}, w.screen, w.frames);
+        } catch (const KinetelError &e) {
+            EXPECT_EQ(e.number, 481) << len;
+            continue;
+        }
+        ++succeeded;
+        for (int k = 0; k < int(w.frames.size()); ++k) {
+            EXPECT_LT(w.frames[k].spanEnd, len);
+            EXPECT_FALSE(GifStructure::frameFile(part, w.frames, k).isEmpty());
+        }
+    }
+    // Without the trailer, and cut right after the first frame, the data still read.
+    EXPECT_EQ(succeeded, 2);
+}
+
+TEST(GifWalk, SizesBeyondTheLimitAndEmptyPictures)
+{
+    struct Case { int screenW, screenH, frameW, frameH, error; } cases[] = {
+        {16384, 16, 16, 16, 0},     {16385, 16, 16, 16, 481}, {16, 20000, 16, 16, 481},
+        {16, 16, 17000, 1, 481},    {16, 16, 4096, 4096, 0},  {16, 16, 16384, 16384, 481},
+    };
+    for (const Case &c : cases) {
+        const QByteArray gif = GifBuilder(c.screenW, c.screenH, kFour).image(0, 0, c.frameW, c.frameH, "").bytes();
+        EXPECT_EQ(errorOf(gif), c.error) << c.screenW << "x" << c.screenH << " " << c.frameW << "x" << c.frameH;
+    }
+    // Screen and trailer, no image at all.
+    EXPECT_EQ(errorOf(GifBuilder(4, 4, kFour).bytes()), 481);
+}
+
+TEST(GifFixUp, ReplacementColourIsHalfTheSecondLargest)
+{
+    struct Case { QList<QRgb> table; quint32 expected; } cases[] = {
+        // second largest 65280 (green) -> 32640
+        {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)}, 32640},
+        // two equal largest: the second of them counts; 16777215 / 2 = 8388607.5 -> 8388608
+        {{qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(0, 0, 0)}, 8388608},
+        // below the largest (0x090000): 65281 / 2 = 32640.5 -> 32640 (even), 65283 -> 32642
+        {{qRgb(1, 255, 0), qRgb(0, 0, 9), qRgb(0, 0, 0), qRgb(0, 0, 0)}, 32640},
+        {{qRgb(3, 255, 0), qRgb(0, 0, 9), qRgb(0, 0, 0), qRgb(0, 0, 0)}, 32642},
+        {{qRgb(0, 0, 9), qRgb(0, 0, 9), qRgb(0, 0, 0), qRgb(0, 0, 0)}, 294912},
+    };
+    for (const Case &c : cases) {
+        std::vector<GifRgb> t;
+        for (QRgb v : c.table)
+            t.push_back(GifRgb{quint8(qRed(v)), quint8(qGreen(v)), quint8(qBlue(v))});
+        EXPECT_EQ(GifStructure::replacementColour(t.data(), int(t.size())), c.expected);
+    }
+}
+
+TEST(GifFixUp, SharedTransparentColourIsReplacedInPaletteAndBytes)
+{
+    const QList<QRgb> table = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)};
+    GifBuilder b(2, 2, table);
+    b.control(0, 0, 2).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 2)).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 0));
+    QByteArray gif = b.bytes();
+    const QByteArray before = gif;
+    Walked w = walk(gif);
+    const GifRgb c{128, 127, 0}; // 32640
+    EXPECT_EQ(w.frames[0].palette[2], c);
+    EXPECT_EQ(w.screen.globalPalette[2], c);
+    EXPECT_EQ(gif.mid(13 + 6, 3), hex("807F00"));
+    // A later frame on the global table sees the changed entry.
+    EXPECT_EQ(w.frames[1].palette[2], c);
+    // Nothing else changed.
+    QByteArray expected = before;
+    expected.replace(13 + 6, 3, hex("807F00"));
+    EXPECT_EQ(gif, expected);
+    // Now unique: reading the same bytes again changes nothing more.
+    walk(gif);
+    EXPECT_EQ(gif, expected);
+
+    // With the mask colour.
+    QByteArray masked = before;
+    GifFixUpOptions options;
+    options.useMaskColor = true;
+    options.maskColour = 0x00FF00FF;
+    walk(masked, options);
+    EXPECT_EQ(masked.mid(13 + 6, 3), hex("FF00FF"));
+}
+
+TEST(GifFixUp, LeavesUniqueColoursOutOfRangeIndexesAndSwitchedOffAlone)
+{
+    const QList<QRgb> shared = {qRgb(9, 9, 9), qRgb(9, 9, 9)};
+    struct Case { const char *name; QList<QRgb> global; int transparent; bool enabled; } cases[] = {
+        {"unique colour", kFour, 1, true},
+        {"index beyond a two-entry table", shared, 5, true},
+        {"fix-up switched off", shared, 1, false},
+    };
+    for (const Case &c : cases) {
+        GifBuilder b(2, 2, c.global);
+        QByteArray gif = b.control(0, 0, c.transparent).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 0)).bytes();
+        const QByteArray before = gif;
+        GifFixUpOptions options;
+        options.enabled = c.enabled;
+        walk(gif, options);
+        EXPECT_EQ(gif, before) << c.name;
+    }
+}
+
+TEST(GifFixUp, LocalTableIsFixedWhereItLies)
+{
+    const QList<QRgb> local = {qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 40), qRgb(0, 0, 20)};
+    GifBuilder b(2, 2, kFour);
+    b.control(0, 0, 1).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 1), local);
+    QByteArray gif = b.bytes();
+    const QByteArray globalBefore = gif.left(25);
+    const Walked w = walk(gif);
+    const qsizetype p = w.frames[0].localTablePosition;
+    EXPECT_EQ(p, 25 + 8 + 10);
+    // Second largest 0x140000 = 1310720 -> 655360 = blue 10.
+    EXPECT_EQ(gif.mid(p + 3, 3), hex("00000A"));
+    EXPECT_EQ(w.frames[0].palette[1], (GifRgb{0, 0, 10}));
+    EXPECT_EQ(gif.left(25), globalBefore);
+}
+
+TEST(GifFrameFile, GoldenBytesForGlobalAndLocalTableFrames)
+{
+    QByteArray gif = handMadeGif();
+    const Walked w = walk(gif);
+    const QByteArray frame0 = hex("474946383961" "02000200F00000" "FF00000000FF"
+                                  "21FF0B4E45545343415045322E300301000000"
+                                  "21F904040A000000" "2C00000000020002000" "0" "02024C01"
+                                  "0021F93B");
+    const QByteArray frame1 = hex("474946383961" "02000200" "81" "0000"  // byte 10 := 0x80 | m
+                                  "00FF00FFFFFF000000102030"            // the frame's palette
+                                  "21F9040914000100" "2C0100000001000200" "40" // local bits cleared, interlace kept
+                                  "020144"
+                                  "0021F93B");
+    qsizetype d0 = 0, d1 = 0;
+    EXPECT_EQ(GifStructure::frameFile(gif, w.frames, 0, &d0).toHex(), frame0.toHex());
+    EXPECT_EQ(GifStructure::frameFile(gif, w.frames, 1, &d1).toHex(), frame1.toHex());
+    EXPECT_EQ(d0, 46);
+    EXPECT_EQ(d1, 13 + 12 + 8);
+    // The stored bytes keep the packed bytes as read.
+    EXPECT_EQ(quint8(gif[10]), 0xF0);
+    EXPECT_EQ(quint8(gif[78]), 0xC1);
+}
