@@ -101,9 +101,12 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void build();
+    void putText(const QString &text);
+    void refreshView();
     QWidget *editor() const;
     void loadHistory();
     void saveHistory() const;
@@ -126,5 +129,10 @@ private:
     QString m_historyFile;
     QStringList m_history;
     QStringList m_items;
-    QString m_text;  // the text while the style has no editor yet
+    QString m_text;        // a multi-line box's text, exactly as set
+    int m_selStart = 0;    // a multi-line box's selection in m_text
+    int m_selLength = 0;
+    bool m_viewStale = false;
+    bool m_updating = false;
+    bool m_hasFocus = false;
 };

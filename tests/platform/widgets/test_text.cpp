@@ -1,0 +1,232 @@
+#include "platform/widgets/moxText.h"
+
+#include "common/ScriptedPrompt.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Text, ChangeIsRaisedForProgramChangesInEveryStyle)
+{
+    for (auto style : {moxText::LineBox, moxText::MultiLineBox, moxText::DropDownBox, moxText::FileNameBox,
+                       moxText::LogBox}) {
+        moxText box(style);
+        QSignalSpy change(&box, &moxText::Change);
+        box.setText("eins");
+        EXPECT_EQ(box.Text(), "eins") << style;
+        EXPECT_EQ(change.size(), 1) << style;
+        box.setText("eins");  // the same text again still counts
+        EXPECT_EQ(change.size(), 2) << style;
+        box.setSelStart(4);
+        box.setSelText(" zwei");
+        EXPECT_EQ(box.Text(), "eins zwei") << style;
+        EXPECT_EQ(change.size(), 3) << style;
+    }
+}
+
+TEST(Text, UserTypingRaisesChangeOnce)
+{
+    moxText box;
+    box.show();
+    QSignalSpy change(&box, &moxText::Change);
+    auto *line = box.findChild<QLineEdit *>("editor");
+    ASSERT_TRUE(line);
+    QTest::keyClicks(line, "ab");
+    EXPECT_EQ(box.Text(), "ab");
+    EXPECT_EQ(change.size(), 2);
+}
+
+TEST(Text, SelTextInsertsAtTheCaretAndFollowsIt)
+{
+    for (bool shown : {false, true}) {
+        moxText log(moxText::LogBox);
+        if (shown)
+            log.show();
+        const QStringList lines = {"220 ready\r\n", "EHLO x\r\n", "", "250 ok\r\n", "partial", " line\r\n"};
+        for (const QString &l : lines) {
+            log.setSelLength(0);
+            log.setSelText(l);
+        }
+        EXPECT_EQ(log.Text(), lines.join(QString())) << shown;  // nothing added or removed
+        if (shown)
+            EXPECT_EQ(log.findChild<QPlainTextEdit *>("editor")->toPlainText().count("250 ok"), 1);
+    }
+    moxText multi(moxText::MultiLineBox);
+    multi.setText("Hallo Welt");
+    multi.setSelStart(6);
+    multi.setSelLength(4);
+    EXPECT_EQ(multi.SelText(), "Welt");
+    multi.setSelText("Leute");
+    EXPECT_EQ(multi.Text(), "Hallo Leute");
+    multi.setSelText("!");
+    EXPECT_EQ(multi.Text(), "Hallo Leute!");
+
+    moxText line;
+    line.setText("Betreff");
+    line.setSelStart(0);
+    line.setSelLength(3);
+    line.setSelText("");
+    EXPECT_EQ(line.Text(), "reff");
+}
+
+TEST(Text, MultiLineBoxesKeepTheirTextExactly)
+{
+    moxText box(moxText::MultiLineBox);
+    const QString html = "<html>\r\n<body>\tä €\r\nlone\rcr\nlf</body>\r\n</html>\r\n";
+    box.setText(html);
+    EXPECT_EQ(box.Text(), html);
+    box.show();
+    EXPECT_EQ(box.Text(), html);
+}
+
+TEST(Text, SaveAndLoadUseUtf8WithoutBom)
+{
+    TestEnvironment env;
+    moxText box(moxText::MultiLineBox);
+    const QString text = "Grüße <ANREDE>\r\n€ – Zeile 2\n";
+    box.setText(text);
+    const QString path = env.root() + "/out.txt";
+    ASSERT_TRUE(box.SaveToFile(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes, text.toUtf8());
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+
+    moxText other(moxText::MultiLineBox);
+    QSignalSpy change(&other, &moxText::Change);
+    ASSERT_TRUE(other.LoadFromFile(path));
+    EXPECT_EQ(other.Text(), text);
+    EXPECT_EQ(change.size(), 1);
+
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } files[] = {
+        {"\xEF\xBB\xBFmit BOM", "mit BOM"},
+        {"ANSI \xE4\xF6\xFC \x80", "ANSI äöü €"},  // no UTF-8: the ANSI code page
+        {"", ""},
+    };
+    for (const auto &c : files) {
+        env.writeFile("in.txt", c.bytes);
+        ASSERT_TRUE(other.LoadFromFile(env.file("in.txt")));
+        EXPECT_EQ(other.Text(), c.text);
+    }
+
+    // Missing file or a folder: false, the text stays.
+    other.setText("bleibt");
+    EXPECT_FALSE(other.LoadFromFile(env.root() + "/missing.txt"));
+    EXPECT_FALSE(other.LoadFromFile(env.root()));
+    EXPECT_EQ(other.Text(), "bleibt");
+    EXPECT_FALSE(other.SaveToFile(env.root() + "/no/such/folder/x.txt"));
+}
+
+TEST(Text, HistoryKeepsTypedEntriesPerKeyAndOffersThemAgain)
+{
+    TestEnvironment env;
+    const QString file = env.root() + "/anrede.dat";
+    {
+        moxText box;
+        box.setHistoryKey("Anrede");
+        box.setHistoryFile(file);
+        for (const char *typed : {"Herr", "Frau", "Herr", "  ", "Dr.\r\nX"}) {
+            box.setText(typed);
+            box.rememberText();
+        }
+        EXPECT_EQ(box.historyEntries(), (QStringList{"Dr.X", "Herr", "Frau"}));
+        moxText other;
+        other.setHistoryFile(file);
+        other.setHistoryKey("Betreffzeile");
+        other.setText("Newsletter März");
+        other.rememberText();
+    }
+    moxText again;
+    again.setHistoryKey("Anrede");
+    again.setHistoryFile(file);
+    EXPECT_EQ(again.historyEntries(), (QStringList{"Dr.X", "Herr", "Frau"}));
+    auto *combo = again.findChild<QComboBox *>("editor");
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->itemText(1), "Herr");
+    EXPECT_EQ(again.Text(), "");
+    moxText subject;
+    subject.setHistoryFile(file);
+    subject.setHistoryKey("Betreffzeile");
+    EXPECT_EQ(subject.historyEntries(), QStringList{"Newsletter März"});
+
+    // A broken history file gives no entries and no crash.
+    QFile broken(env.root() + "/broken.dat");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray("\0\xff[Anrede\n]\n\n", 13));
+    broken.close();
+    moxText b;
+    b.setHistoryKey("Anrede");
+    b.setHistoryFile(broken.fileName());
+    EXPECT_TRUE(b.historyEntries().isEmpty());
+}
+
+TEST(Text, DropDownListCountsFromZero)
+{
+    moxText list(moxText::DropDownList);
+    QSignalSpy change(&list, &moxText::Change);
+    for (const char *e : {"nb_Binary", "nb_ASCII"})
+        list.AddItem(e);
+    EXPECT_EQ(change.size(), 0);
+    list.setListIndex(0);
+    EXPECT_EQ(list.ListIndex(), 0);
+    EXPECT_EQ(list.Text(), "nb_Binary");
+    list.setListIndex(1);
+    EXPECT_EQ(list.Text(), "nb_ASCII");
+    EXPECT_EQ(change.size(), 2);
+    list.setListIndex(5);  // out of range: nothing
+    EXPECT_EQ(list.ListIndex(), 1);
+    list.setText("nb_Binary");
+    EXPECT_EQ(list.ListIndex(), 0);
+}
+
+TEST(Text, FileNameBoxBrowsesThroughThePromptAndReportsAUsableFile)
+{
+    TestEnvironment env;
+    env.writeFile("adressen.txt", "a@b.de\r\n");
+    ScriptedPrompt prompt;
+    moxText box(moxText::FileNameBox);
+    QSignalSpy change(&box, &moxText::Change);
+    QSignalSpy clicked(&box, &moxText::ButtonClick);
+    EXPECT_FALSE(box.FileChosen());
+    prompt.chooseFile(env.file("adressen.txt"));
+    QTest::mouseClick(box.findChild<QWidget *>("button"), Qt::LeftButton);
+    EXPECT_EQ(box.Text(), env.file("adressen.txt"));
+    EXPECT_TRUE(box.FileChosen());
+    EXPECT_EQ(change.size(), 1);
+    EXPECT_EQ(clicked.size(), 1);
+    QTest::mouseClick(box.findChild<QWidget *>("button"), Qt::LeftButton);  // cancelled
+    EXPECT_EQ(box.Text(), env.file("adressen.txt"));
+    for (const QString &p : {env.programFolder(), env.file("fehlt.txt"), QString()}) {
+        box.setText(p);
+        EXPECT_FALSE(box.FileChosen()) << p.toStdString();
+    }
+    prompt.chooseFile(env.programFolder());
+    EXPECT_EQ(box.BrowseForFolder("Ordner wählen"), env.programFolder());
+    EXPECT_EQ(box.BrowseForFolder("Ordner wählen"), "");
+}
+
+TEST(Text, KeyPressCanSwallowAKey)
+{
+    moxText box;
+    box.show();
+    QObject::connect(&box, &moxText::KeyPress, &box, [](int *code) {
+        if (*code == ';')
+            *code = 0;
+    });
+    auto *line = box.findChild<QLineEdit *>("editor");
+    QTest::keyClicks(line, "a;b");
+    EXPECT_EQ(box.Text(), "ab");
+}
+
+}
