@@ -1,6 +1,14 @@
 #include "platform/mail/moxSMTP.h"
 
+#include "platform/mail/CurlSupport.h"
+#include "platform/mail/MailComposer.h"
+
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <memory>
+
 struct moxSMTP::Impl {
+    moxSMTP *q = nullptr;
     QString host;
     int port = 25;
     QString mailer;
@@ -26,10 +34,193 @@ struct moxSMTP::Impl {
     int lastErrorNumber = 0;
     int timeoutSeconds = 30;
     QByteArray lastSource;
+
+    std::unique_ptr<CURL, CurlSupport::EasyDeleter> curl;
+    bool connected = false;
+    bool inPerform = false;
+    bool abortRequested = false;
+    bool disconnectPending = false;
+    // Protocol state seen through the debug callback.
+    bool sawAuthSuccess = false;
+    bool secretExpected = false;
+    bool dataSummarised = false;
+    QByteArray replyInProgress;
+    QByteArray lastReply;
+    QByteArray lastRefusal;  // the last reply of 400 or more
+    // The message being uploaded.
+    QByteArray upload;
+    qint64 offset = 0;
+    int lastPercent = -1;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    void setError(int number, const QString &text)
+    {
+        lastErrorNumber = number;
+        lastErrorText = text;
+    }
+    void clearError() { setError(ErrorNone, QString()); }
+    void failFromCurl(CURLcode code, const QString &stage);
+    CURLcode perform();
+    void onServerLine(const QByteArray &line);
+    void onClientLine(const QByteArray &line);
+    void closeSession();
+
+    static int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user);
+    static size_t readCallback(char *buffer, size_t size, size_t count, void *user);
+    static int progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 };
 
-moxSMTP::moxSMTP(QObject *parent) : QObject(parent), d(std::make_unique<Impl>()) {}
-moxSMTP::~moxSMTP() = default;
+namespace {
+size_t discardCallback(char *, size_t size, size_t count, void *) { return size * count; }
+
+int replyCode(const QByteArray &reply)
+{
+    if (reply.size() < 3)
+        return 0;
+    bool ok = false;
+    const int code = reply.left(3).toInt(&ok);
+    return ok ? code : 0;
+}
+}
+
+int moxSMTP::Impl::debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    auto *d = static_cast<moxSMTP::Impl *>(user);
+    if (type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT) {
+        const QByteArray chunk(data, static_cast<qsizetype>(size));
+        for (QByteArray line : chunk.split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (line.isEmpty())
+                continue;
+            if (type == CURLINFO_HEADER_IN)
+                d->onServerLine(line);
+            else
+                d->onClientLine(line);
+        }
+    } else if (type == CURLINFO_DATA_OUT && !d->dataSummarised) {
+        d->dataSummarised = true;
+        emit d->q->LogLine(QString("[Nachrichtentext: %1 Bytes]").arg(d->upload.size()));
+    }
+    return 0;
+}
+
+size_t moxSMTP::Impl::readCallback(char *buffer, size_t size, size_t count, void *user)
+{
+    auto *d = static_cast<moxSMTP::Impl *>(user);
+    if (d->abortRequested)
+        return CURL_READFUNC_ABORT;
+    const qint64 room = static_cast<qint64>(size * count);
+    const qint64 length = qMin(room, d->upload.size() - d->offset);
+    if (length > 0)
+        memcpy(buffer, d->upload.constData() + d->offset, static_cast<size_t>(length));
+    d->offset += length;
+    // Our own offset: curl's upload count grows with the dot-stuffing.
+    const int percent = d->upload.isEmpty() ? 100 : int(qBound(qint64(0), d->offset * 100 / d->upload.size(), qint64(100)));
+    if (percent != d->lastPercent) {
+        d->lastPercent = percent;
+        emit d->q->Progress(percent);
+    }
+    if (d->abortRequested)
+        return CURL_READFUNC_ABORT;
+    return static_cast<size_t>(length);
+}
+
+int moxSMTP::Impl::progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<moxSMTP::Impl *>(user)->abortRequested ? 1 : 0;
+}
+
+
+void moxSMTP::Impl::onServerLine(const QByteArray &line)
+{
+    emit q->LogLine(QString::fromUtf8(line));
+    replyInProgress += (replyInProgress.isEmpty() ? "" : " ") + line;
+    // "250-..." continues a reply, "250 ..." ends it.
+    if (line.size() >= 4 && line.at(3) == '-')
+        return;
+    lastReply = replyInProgress;
+    replyInProgress.clear();
+    const int code = replyCode(line);
+    if (code >= 400)
+        lastRefusal = lastReply;
+    if (code == 235)
+        sawAuthSuccess = true;
+    secretExpected = (code == 334);
+}
+
+void moxSMTP::Impl::onClientLine(const QByteArray &line)
+{
+    QByteArray shown = line;
+    if (line.left(5).compare("AUTH ", Qt::CaseInsensitive) == 0) {
+        const QList<QByteArray> words = line.split(' ');
+        shown = "AUTH " + words.value(1);
+        if (words.size() > 2)
+            shown += " ****";
+    } else if (secretExpected) {
+        // Whatever answers a 334 challenge is part of the login.
+        shown = "****";
+    }
+    secretExpected = false;
+    emit q->LogLine(QString::fromUtf8(shown));
+}
+
+CURLcode moxSMTP::Impl::perform()
+{
+    inPerform = true;
+    errorBuffer[0] = 0;
+    lastRefusal.clear();
+    const CURLcode code = curl_easy_perform(curl.get());
+    inPerform = false;
+    return code;
+}
+
+void moxSMTP::Impl::failFromCurl(CURLcode code, const QString &stage)
+{
+    long response = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response);
+    CurlSupport::Failure failure = CurlSupport::classify(code);
+    if (abortRequested)
+        failure = CurlSupport::Failure::Aborted;
+    if (failure == CurlSupport::Failure::Aborted) {
+        setError(ErrorAborted, "Übertragung abgebrochen");
+        return;
+    }
+    QString text = stage.isEmpty() ? CurlSupport::describe(failure, host, port) : stage;
+    // After a refusal curl may still say QUIT; the refusal is what counts.
+    const bool serverRefused = response >= 400 && replyCode(lastRefusal) == response;
+    if (serverRefused)
+        text += ": " + QString::fromUtf8(lastRefusal);
+    else if (errorBuffer[0])
+        text += " (" + QString::fromUtf8(errorBuffer) + ")";
+    int number = ErrorTransfer;
+    switch (failure) {
+    case CurlSupport::Failure::Refused: number = ErrorRefused; break;
+    case CurlSupport::Failure::UnknownHost: number = ErrorUnknownHost; break;
+    case CurlSupport::Failure::Timeout: number = ErrorTimeout; break;
+    case CurlSupport::Failure::Tls: number = ErrorTls; break;
+    case CurlSupport::Failure::Auth: number = ErrorAuth; break;
+    default: break;
+    }
+    setError(serverRefused ? int(response) : number, text);
+}
+
+void moxSMTP::Impl::closeSession()
+{
+    // Cleanup says QUIT on an open connection; its lines still reach LogLine.
+    curl.reset();
+    connected = false;
+    disconnectPending = false;
+}
+
+moxSMTP::moxSMTP(QObject *parent) : QObject(parent), d(std::make_unique<Impl>()) { d->q = this; }
+
+moxSMTP::~moxSMTP()
+{
+    // No LogLine from a dying object.
+    if (d->curl)
+        curl_easy_setopt(d->curl.get(), CURLOPT_VERBOSE, 0L);
+}
 
 QString moxSMTP::Host() const { return d->host; }
 void moxSMTP::setHost(const QString &v) { d->host = v; }
@@ -78,13 +269,184 @@ QStringList moxSMTP::Attachments() const { return d->attachments; }
 
 bool moxSMTP::Connect()
 {
-    d->lastErrorNumber = ErrorTransfer;
-    d->lastErrorText = "Noch nicht verfügbar";
-    return false;
+    if (d->inPerform) {
+        d->setError(ErrorTransfer, "Eine Übertragung läuft bereits");
+        return false;
+    }
+    d->closeSession();
+    d->clearError();
+    d->abortRequested = false;
+    d->sawAuthSuccess = false;
+    d->secretExpected = false;
+    d->lastReply.clear();
+    d->replyInProgress.clear();
+
+    // Port 465 is TLS from the first byte; elsewhere STARTTLS whenever offered.
+    const bool implicitTls = d->port == 465;
+    const QByteArray url = CurlSupport::buildUrl(implicitTls ? "smtps" : "smtp", d->host, d->port);
+    if (url.isEmpty()) {
+        d->setError(ErrorUnknownHost, d->port < 1 || d->port > 65535
+                                          ? QString("Ungültiger Port %1").arg(d->port)
+                                          : QString("Ungültiger Servername \"%1\"").arg(d->host));
+        return false;
+    }
+    if (d->useAuth && (CurlSupport::hasControlCharacter(d->userName) || CurlSupport::hasControlCharacter(d->password))) {
+        d->setError(ErrorAuth, "Benutzername oder Passwort enthält ungültige Steuerzeichen");
+        return false;
+    }
+    CurlSupport::ensureInit();
+    d->curl.reset(curl_easy_init());
+    CURL *c = d->curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(c, CURLOPT_USE_SSL, implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
+    CurlSupport::applyTransport(c, d->timeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, d->errorBuffer);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Impl::debugCallback);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, d.get());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discardCallback);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Impl::progressCallback);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, d.get());
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, Impl::readCallback);
+    curl_easy_setopt(c, CURLOPT_READDATA, d.get());
+    if (d->useAuth) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, d->userName.toUtf8().constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, d->password.toUtf8().constData());
+    }
+    // A command without recipients runs the greeting, EHLO, STARTTLS and AUTH.
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP");
+    const CURLcode code = d->perform();
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
+    if (code != CURLE_OK) {
+        d->failFromCurl(code, QString());
+        d->closeSession();
+        return false;
+    }
+    if (d->disconnectPending || d->abortRequested) {
+        d->setError(ErrorAborted, "Verbindungsaufbau abgebrochen");
+        d->closeSession();
+        return false;
+    }
+    // curl skips AUTH silently when the server offers none.
+    if (d->useAuth && !d->sawAuthSuccess) {
+        d->setError(ErrorAuth, d->userName.isEmpty()
+                                   ? QString("Anmeldung eingeschaltet, aber kein Benutzername angegeben")
+                                   : QString("Der Server %1 bietet keine Anmeldung an (AUTH), die Anmeldung "
+                                             "ist nicht möglich")
+                                         .arg(d->host));
+        d->closeSession();
+        return false;
+    }
+    d->connected = true;
+    return true;
 }
-int moxSMTP::Send() { return 0; }
-void moxSMTP::Disconnect() {}
-void moxSMTP::Abort() {}
+
+int moxSMTP::Send()
+{
+    if (d->inPerform) {
+        d->setError(ErrorTransfer, "Eine Übertragung läuft bereits");
+        return 0;
+    }
+    d->clearError();
+    d->abortRequested = false;
+    d->lastSource.clear();
+    if (!d->connected || !d->curl) {
+        d->setError(ErrorNotConnected, "Keine Verbindung zum Mailserver");
+        return 0;
+    }
+
+    OutgoingMessage m;
+    m.fromName = d->fromName;
+    m.fromAddress = d->fromAddress;
+    m.organization = d->organization;
+    m.mailer = d->mailer;
+    m.recipient = d->recipient;
+    m.copyTo = d->copyTo;
+    m.subject = d->subject;
+    m.htmlBody = d->htmlBody;
+    m.textBody = d->textBody;
+    m.priority = d->priority;
+    m.readReceipt = d->readReceipt;
+    m.attachments = d->attachments;
+    m.zipThresholdKb = d->zipThreshold;
+    MailComposer composer;
+    const QByteArray source = composer.compose(m);
+    if (source.isEmpty()) {
+        d->setError(composer.problem() == MailComposer::Problem::Attachment ? ErrorAttachment : ErrorInvalidMessage,
+                    composer.errorText());
+        return 0;
+    }
+
+    CURL *c = d->curl.get();
+    const QByteArray from = "<" + d->fromAddress.toUtf8() + ">";
+    curl_slist *recipients = curl_slist_append(nullptr, ("<" + d->recipient.toUtf8() + ">").constData());
+    if (!d->copyTo.isEmpty())
+        recipients = curl_slist_append(recipients, ("<" + d->copyTo.toUtf8() + ">").constData());
+    const auto freeRecipients = qScopeGuard([&] {
+        if (d->curl) {
+            curl_easy_setopt(d->curl.get(), CURLOPT_MAIL_RCPT, nullptr);
+            curl_easy_setopt(d->curl.get(), CURLOPT_UPLOAD, 0L);
+        }
+        curl_slist_free_all(recipients);
+    });
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source.size()));
+    d->upload = source;
+    d->offset = 0;
+    d->lastPercent = -1;
+    d->dataSummarised = false;
+    d->lastReply.clear();
+
+    const CURLcode code = d->perform();
+    if (code != CURLE_OK || d->abortRequested) {
+        d->failFromCurl(code, code == CURLE_OK ? QString() : QString());
+        if (d->lastErrorNumber == ErrorNone)
+            d->setError(ErrorAborted, "Übertragung abgebrochen");
+        // The session is spoiled after an abort; the next message connects anew.
+        if (d->lastErrorNumber == ErrorAborted || d->disconnectPending) {
+            curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
+            d->closeSession();
+        }
+        d->upload.clear();
+        return 0;
+    }
+    d->upload.clear();
+    d->lastSource = source;
+    if (d->disconnectPending)
+        d->closeSession();
+    emit MessageSent(d->recipient);
+
+    if (!d->archiveFile.isEmpty()) {
+        QSaveFile archive(d->archiveFile);
+        if (!archive.open(QIODevice::WriteOnly) || archive.write(source) != source.size() || !archive.commit()) {
+            // The message went out; only its copy is missing.
+            d->setError(ErrorArchive, QString("Archivkopie \"%1\" konnte nicht geschrieben werden").arg(d->archiveFile));
+            emit LogLine("Archivkopie konnte nicht geschrieben werden: " + d->archiveFile);
+        }
+    }
+    return 1;
+}
+
+void moxSMTP::Disconnect()
+{
+    if (d->inPerform) {
+        d->abortRequested = true;
+        d->disconnectPending = true;
+        return;
+    }
+    d->closeSession();
+}
+
+void moxSMTP::Abort()
+{
+    if (d->inPerform)
+        d->abortRequested = true;
+}
+
 QString moxSMTP::LastErrorText() const { return d->lastErrorText; }
 int moxSMTP::LastErrorNumber() const { return d->lastErrorNumber; }
 void moxSMTP::setTimeoutSeconds(int seconds) { d->timeoutSeconds = seconds; }

@@ -75,7 +75,8 @@ def main():
                     tls_context=ctx if a.starttls else None,
                     require_starttls=False,
                     authenticator=authenticator if a.user is not None else None,
-                    auth_require_tls=a.auth_requires_tls,
+                    # Without a user no AUTH is offered at all.
+                    auth_require_tls=a.auth_requires_tls or a.user is None,
                     auth_required=False)
 
     loop = asyncio.new_event_loop()

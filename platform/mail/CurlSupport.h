@@ -1,0 +1,36 @@
+#pragma once
+// Shared libcurl plumbing of the mail and FTP clients (internal to platform/).
+#include <QByteArray>
+#include <QString>
+#include <curl/curl.h>
+
+namespace CurlSupport {
+
+enum class Failure { None, Refused, UnknownHost, Timeout, Tls, Auth, Aborted, Transfer };
+
+// curl_global_init once per process.
+void ensureInit();
+
+// Certificate and host-name checks on (never off), the CA file of the setting
+// "TLS"/"CAFile" when set, connect/stall/reply timeouts, no signals.
+void applyTransport(CURL *curl, int timeoutSeconds);
+
+// scheme://host:port/path built with curl's URL API; path segments are
+// percent-encoded here. "" when host is empty or not a plain host name.
+QByteArray buildUrl(const char *scheme, const QString &host, int port, const QString &path = QString(),
+                    bool absolutePath = false);
+
+// True when text holds CR, LF, NUL or another control character.
+bool hasControlCharacter(const QString &text);
+
+Failure classify(CURLcode code);
+
+// German text of a failure kind (host and port fill in where it helps).
+QString describe(Failure failure, const QString &host, int port);
+
+// A curl easy handle owned by the caller's object.
+struct EasyDeleter {
+    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+};
+
+}

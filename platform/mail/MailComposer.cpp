@@ -1,0 +1,307 @@
+#include "platform/mail/MailComposer.h"
+
+#include "platform/mail/CurlSupport.h"
+#include "platform/mail/GMimeSupport.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <zip.h>
+
+namespace {
+
+// GObject references released at scope end.
+template <typename T>
+struct Ref {
+    T *p = nullptr;
+    explicit Ref(T *ptr) : p(ptr) {}
+    ~Ref()
+    {
+        if (p)
+            g_object_unref(p);
+    }
+    Ref(const Ref &) = delete;
+    Ref &operator=(const Ref &) = delete;
+    T *get() const { return p; }
+};
+
+QByteArray unixLines(const QString &text)
+{
+    QString t = text;
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    return t.toUtf8();
+}
+
+void setContent(GMimePart *part, const QByteArray &bytes)
+{
+    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), bytes.size()));
+    Ref<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(part, wrapper.get());
+}
+
+GMimeObject *textPart(const char *subtype, const QString &text)
+{
+    GMimeTextPart *part = g_mime_text_part_new_with_subtype(subtype);
+    // Content from a stream, then the charset: set_text would pick ISO-8859-1.
+    setContent(GMIME_PART(part), unixLines(text));
+    g_mime_text_part_set_charset(part, "utf-8");
+    g_mime_part_set_content_encoding(GMIME_PART(part), GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
+    return GMIME_OBJECT(part);
+}
+
+void utf8Param(GMimeParamList *list, const char *name)
+{
+    if (!list)
+        return;
+    if (GMimeParam *param = g_mime_param_list_get_parameter(list, name)) {
+        g_mime_param_set_charset(param, "utf-8");
+        g_mime_param_set_encoding_method(param, GMIME_PARAM_ENCODING_METHOD_RFC2231);
+    }
+}
+
+GMimeObject *attachmentPart(const QString &fileName, const QString &mimeType, const QByteArray &bytes)
+{
+    const QStringList type = mimeType.split('/');
+    const QByteArray major = type.value(0, "application").toUtf8();
+    const QByteArray minor = type.value(1, "octet-stream").toUtf8();
+    GMimePart *part = g_mime_part_new_with_type(major.constData(), minor.constData());
+    setContent(part, bytes);
+    g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
+    g_mime_part_set_filename(part, fileName.toUtf8().constData());
+    GMimeObject *object = GMIME_OBJECT(part);
+    if (GMimeContentDisposition *disposition = g_mime_object_get_content_disposition(object))
+        utf8Param(g_mime_content_disposition_get_parameters(disposition), "filename");
+    if (GMimeContentType *contentType = g_mime_object_get_content_type(object))
+        utf8Param(g_mime_content_type_get_parameters(contentType), "name");
+    return object;
+}
+
+void addMailbox(InternetAddressList *list, const QString &name, const QString &address)
+{
+    InternetAddress *ia = internet_address_mailbox_new(name.isEmpty() ? nullptr : name.toUtf8().constData(),
+                                                       address.toUtf8().constData());
+    internet_address_set_charset(ia, "utf-8");
+    internet_address_list_add(list, ia);
+    g_object_unref(ia);
+}
+
+QString uniqueName(const QString &fileName, QSet<QString> &taken)
+{
+    QString candidate = fileName;
+    const QFileInfo fi(fileName);
+    const QString stem = fi.completeBaseName();
+    const QString suffix = fi.suffix().isEmpty() ? QString() : "." + fi.suffix();
+    for (int n = 2; taken.contains(candidate.toLower()); ++n)
+        candidate = QString("%1 (%2)%3").arg(stem).arg(n).arg(suffix);
+    taken.insert(candidate.toLower());
+    return candidate;
+}
+
+}
+
+bool MailComposer::isPlainAddress(const QString &address)
+{
+    static const QRegularExpression plain(
+        R"(^[A-Za-z0-9!#$%&'*+/=?^_`{|}~.-]+@[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)*$)");
+    return address.size() <= 254 && plain.match(address).hasMatch();
+}
+
+bool MailComposer::fail(Problem problem, const QString &text)
+{
+    m_problem = problem;
+    m_error = text;
+    return false;
+}
+
+QByteArray MailComposer::zipAttachments(const QStringList &paths)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        fail(Problem::Attachment, "Temporärer Ordner für das ZIP-Archiv kann nicht angelegt werden");
+        return {};
+    }
+    const QString zipPath = dir.filePath("Anlagen.zip");
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) {
+        fail(Problem::Attachment, "ZIP-Archiv für die Anlagen kann nicht angelegt werden");
+        return {};
+    }
+    QSet<QString> taken;
+    for (const QString &path : paths) {
+        zip_source_t *source = zip_source_file(archive, QFile::encodeName(path).constData(), 0, -1);
+        const QString name = uniqueName(QFileInfo(path).fileName(), taken);
+        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            if (source)
+                zip_source_free(source);
+            zip_discard(archive);
+            fail(Problem::Attachment, QString("Anlage \"%1\" kann nicht gepackt werden").arg(path));
+            return {};
+        }
+    }
+    if (zip_close(archive) != 0) {
+        const QString why = QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+        fail(Problem::Attachment, "ZIP-Archiv der Anlagen kann nicht geschrieben werden: " + why);
+        return {};
+    }
+    QFile f(zipPath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        fail(Problem::Attachment, "ZIP-Archiv der Anlagen kann nicht gelesen werden");
+        return {};
+    }
+    return f.readAll();
+}
+
+QByteArray MailComposer::compose(const OutgoingMessage &m)
+{
+    m_problem = Problem::None;
+    m_error.clear();
+
+    const struct {
+        const QString &value;
+        const char *label;
+    } headerFields[] = {{m.fromName, "Absendername"}, {m.organization, "Firma"},     {m.mailer, "Mailer"},
+                        {m.subject, "Betreff"},        {m.fromAddress, "Absender"}, {m.recipient, "Empfänger"},
+                        {m.copyTo, "Kopie an"}};
+    for (const auto &field : headerFields) {
+        if (CurlSupport::hasControlCharacter(field.value)) {
+            fail(Problem::InvalidMessage,
+                 QString("Ungültiges Steuerzeichen (z. B. Zeilenumbruch) im Feld \"%1\", die Nachricht wurde "
+                         "nicht gesendet")
+                     .arg(QString::fromUtf8(field.label)));
+            return {};
+        }
+    }
+    const struct {
+        const QString &value;
+        const char *label;
+        bool required;
+    } addresses[] = {{m.fromAddress, "Absender", true}, {m.recipient, "Empfänger", true}, {m.copyTo, "Kopie an", false}};
+    for (const auto &a : addresses) {
+        if (a.value.isEmpty() && !a.required)
+            continue;
+        if (!isPlainAddress(a.value)) {
+            fail(Problem::InvalidMessage,
+                 QString("Ungültige E-Mail-Adresse im Feld \"%1\": \"%2\", die Nachricht wurde nicht gesendet")
+                     .arg(QString::fromUtf8(a.label), a.value));
+            return {};
+        }
+    }
+
+    // Attachments are read before anything is built, so a missing file stops the send.
+    struct Attachment {
+        QString name, type;
+        QByteArray bytes;
+    };
+    QList<Attachment> attachments;
+    qint64 total = 0;
+    for (const QString &path : m.attachments) {
+        QFileInfo fi(path);
+        if (!fi.isFile() || !fi.isReadable()) {
+            fail(Problem::Attachment, QString("Anlage \"%1\" nicht gefunden oder nicht lesbar").arg(path));
+            return {};
+        }
+        total += fi.size();
+    }
+    if (!m.attachments.isEmpty() && m.zipThresholdKb > 0 && total >= qint64(m.zipThresholdKb) * 1024) {
+        const QByteArray zip = zipAttachments(m.attachments);
+        if (zip.isEmpty())
+            return {};
+        attachments.append({"Anlagen.zip", "application/zip", zip});
+    } else {
+        QMimeDatabase types;
+        for (const QString &path : m.attachments) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) {
+                fail(Problem::Attachment, QString("Anlage \"%1\" kann nicht gelesen werden").arg(path));
+                return {};
+            }
+            attachments.append({QFileInfo(path).fileName(), types.mimeTypeForFile(path).name(), f.readAll()});
+        }
+    }
+
+    GMimeSupport::ensureInit();
+    Ref<GMimeMessage> message(g_mime_message_new(FALSE));
+    GMimeObject *object = GMIME_OBJECT(message.get());
+
+    addMailbox(g_mime_message_get_from(message.get()), m.fromName, m.fromAddress);
+    addMailbox(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_TO), QString(), m.recipient);
+    if (!m.copyTo.isEmpty())
+        addMailbox(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_CC), QString(), m.copyTo);
+    g_mime_message_set_subject(message.get(), m.subject.toUtf8().constData(), "utf-8");
+    GDateTime *now = g_date_time_new_now_local();
+    g_mime_message_set_date(message.get(), now);
+    g_date_time_unref(now);
+    const QString domain = m.fromAddress.section('@', 1);
+    const QString id = QString("%1.%2@%3")
+                           .arg(QDateTime::currentMSecsSinceEpoch(), 0, 36)
+                           .arg(QRandomGenerator::system()->generate64(), 0, 36)
+                           .arg(domain);
+    g_mime_message_set_message_id(message.get(), id.toUtf8().constData());
+    g_mime_object_set_header(object, "MIME-Version", "1.0", nullptr);
+    if (!m.organization.isEmpty())
+        g_mime_object_set_header(object, "Organization", m.organization.toUtf8().constData(), "utf-8");
+    if (!m.mailer.isEmpty())
+        g_mime_object_set_header(object, "X-Mailer", m.mailer.toUtf8().constData(), "utf-8");
+    const char *xPriority = "3 (Normal)";
+    const char *importance = "Normal";
+    if (m.priority == 1 || m.priority == 2) {
+        xPriority = "1 (Highest)";
+        importance = "High";
+    } else if (m.priority >= 4) {
+        xPriority = "5 (Lowest)";
+        importance = "Low";
+    }
+    g_mime_object_set_header(object, "X-Priority", xPriority, nullptr);
+    g_mime_object_set_header(object, "Importance", importance, nullptr);
+    if (m.readReceipt)
+        g_mime_object_set_header(object, "Disposition-Notification-To", m.fromAddress.toUtf8().constData(), nullptr);
+
+    GMimeObject *body = nullptr;
+    if (!m.htmlBody.isEmpty() && !m.textBody.isEmpty()) {
+        GMimeMultipart *alternative = g_mime_multipart_new_with_subtype("alternative");
+        GMimeObject *plain = textPart("plain", m.textBody);
+        GMimeObject *html = textPart("html", m.htmlBody);
+        g_mime_multipart_add(alternative, plain);
+        g_mime_multipart_add(alternative, html);
+        g_object_unref(plain);
+        g_object_unref(html);
+        body = GMIME_OBJECT(alternative);
+    } else if (!m.htmlBody.isEmpty()) {
+        body = textPart("html", m.htmlBody);
+    } else {
+        body = textPart("plain", m.textBody);
+    }
+    if (!attachments.isEmpty()) {
+        GMimeMultipart *mixed = g_mime_multipart_new_with_subtype("mixed");
+        g_mime_multipart_add(mixed, body);
+        g_object_unref(body);
+        for (const Attachment &a : attachments) {
+            GMimeObject *part = attachmentPart(a.name, a.type, a.bytes);
+            g_mime_multipart_add(mixed, part);
+            g_object_unref(part);
+        }
+        body = GMIME_OBJECT(mixed);
+    }
+    g_mime_message_set_mime_part(message.get(), body);
+    g_object_unref(body);
+
+    GMimeFormatOptions *options = g_mime_format_options_new();
+    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
+    g_mime_format_options_set_param_encoding_method(options, GMIME_PARAM_ENCODING_METHOD_RFC2231);
+    Ref<GMimeStream> out(g_mime_stream_mem_new());
+    g_mime_object_write_to_stream(object, options, out.get());
+    g_mime_format_options_free(options);
+    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
+    QByteArray source(reinterpret_cast<const char *>(bytes->data), static_cast<qsizetype>(bytes->len));
+    if (!source.endsWith("\r\n"))
+        source += "\r\n";
+    return source;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Builds the RFC 5322 source of one outgoing message (internal to platform/mail).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+struct OutgoingMessage {
+    QString fromName, fromAddress, organization, mailer;
+    QString recipient, copyTo, subject, htmlBody, textBody;
+    int priority = 3;
+    bool readReceipt = false;
+    QStringList attachments;
+    int zipThresholdKb = 0;
+};
+
+class MailComposer {
+public:
+    enum class Problem { None, InvalidMessage, Attachment };
+
+    // The message source with CR LF line ends, or empty with problem/errorText set.
+    QByteArray compose(const OutgoingMessage &message);
+    Problem problem() const { return m_problem; }
+    QString errorText() const { return m_error; }
+
+    // One plain address (local@domain, printable ASCII, no display name).
+    static bool isPlainAddress(const QString &address);
+
+private:
+    bool fail(Problem problem, const QString &text);
+    QByteArray zipAttachments(const QStringList &paths);
+    Problem m_problem = Problem::None;
+    QString m_error;
+};
