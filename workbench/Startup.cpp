@@ -1,5 +1,6 @@
 #include "workbench/Startup.h"
 
+#include "workbench/fehlerform.h"
 #include "workbench/frmSplash.h"
 #include "workbench/scriptinstall.h"
 
@@ -13,6 +14,7 @@ std::function<void()> &installerOpener()
 
 void startProgram()
 {
+    fehlerform::installAsErrorReport();
     auto *splash = new frmSplash;
     splash->show();
 }
