@@ -54,6 +54,7 @@ public:
     // interval above 0.
     bool timerEnabled() const { return m_timerEnabled; }
     qint64 timerInterval() const { return m_interval; }
+    bool timerRunning() const { return m_timerEnabled && m_interval > 0; }
 
     void setBackColor(quint32 colour) { m_backColor = colour; }
     quint32 backColor() const { return m_backColor; }

@@ -1,0 +1,213 @@
+// The composition canvas and the frame timer, driven tick by tick.
+#include "GifBuilder.h"
+#include "GifTestSupport.h"
+#include "KinetelError.h"
+#include "KinetelPlayer.h"
+#include <QEventLoop>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr quint32 kBack = 0x00563412; // 0x00BBGGRR
+constexpr unsigned kBackRgb = 0x123456;
+const QList<QRgb> kFour = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+
+struct Player {
+    KinetelPlayer player;
+    explicit Player(const QByteArray &gif, QSize surface = QSize(64, 16))
+    {
+        player.setBackColor(kBack);
+        player.setSurfaceSize(surface);
+        player.reader().GifBytes = gif;
+        player.ReadGif(QString());
+        player.setLoaded(true);
+    }
+    unsigned at(int x, int y) const { return rgbAt(player.surface(), x, y); }
+};
+
+QByteArray frames(const QList<quint16> &delays)
+{
+    GifBuilder b(2, 2, kFour);
+    for (int i = 0; i < delays.size(); ++i)
+        b.control(0, delays[i]).image(0, 0, 2, 2, GifBuilder::solid(2, 2, char(i % 4)));
+    return b.bytes();
+}
+
+// Runs ticks until the timer is off (or a limit), noting the loop events.
+struct Recorder {
+    QStringList events;
+    int cancelAt = 0;
+    explicit Recorder(KinetelPlayer &p)
+    {
+        QObject::connect(&p, &KinetelPlayer::LoopNext, [this](int loop, bool *cancel) {
+            events << QStringLiteral("next %1").arg(loop);
+            if (loop == cancelAt)
+                *cancel = true;
+        });
+        QObject::connect(&p, &KinetelPlayer::LoopFinished, [this] { events << QStringLiteral("finished"); });
+    }
+};
+
+int runUntilResting(KinetelPlayer &p, int limit = 100)
+{
+    int ticks = 0;
+    while (p.timerRunning() && ticks < limit) {
+        p.timerTick();
+        ++ticks;
+    }
+    return ticks;
+}
+
+} // namespace
+
+TEST(KinetelCanvas, HoldsTheLargestFrameRoundedTo32)
+{
+    GifBuilder b(5, 9, kFour);
+    b.image(0, 0, 40, 2, GifBuilder::solid(40, 2, 1)).image(0, 0, 3, 12, GifBuilder::solid(3, 12, 2));
+    Player p(b.bytes());
+    EXPECT_EQ(p.player.canvas().size(), QSize(64, 12));
+    EXPECT_EQ(p.player.reader().screen.width, 40);
+    EXPECT_EQ(p.player.reader().screen.height, 12);
+    EXPECT_EQ(rgbAt(p.player.canvas(), 63, 11), kBackRgb);
+}
+
+TEST(KinetelCanvas, DisposalTransparencyAndOffsets)
+{
+    // 0: red 4x4; 1: blue 2x2 at (1,1); 2: transparent (index 3) except a green
+    // column at x = 3; 3: disposal 2, one green pixel at (0,0).
+    QByteArray see(16, '\x03');
+    for (int y = 0; y < 4; ++y)
+        see[y * 4 + 3] = '\x01';
+    GifBuilder b(4, 4, kFour);
+    b.image(0, 0, 4, 4, GifBuilder::solid(4, 4, 0));
+    b.image(1, 1, 2, 2, GifBuilder::solid(2, 2, 2));
+    b.control(0, 0, 3).image(0, 0, 4, 4, see);
+    b.control(2, 0).image(0, 0, 1, 1, "\x01");
+    Player p(b.bytes(), QSize(40, 6));
+    const unsigned R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, K = kBackRgb;
+    struct Step { int frame; QList<unsigned> row1; } steps[] = {
+        {0, {R, R, R, R, K}},
+        {1, {R, B, B, R, K}}, // only its own rectangle changed
+        {2, {R, B, B, G, K}}, // the earlier composition shows through
+        {3, {K, K, K, K, K}}, // whole canvas cleared first
+    };
+    for (const Step &s : steps) {
+        p.player.DrawFrame(s.frame);
+        for (int x = 0; x < s.row1.size(); ++x)
+            EXPECT_EQ(p.at(x, 1), s.row1[x]) << "frame " << s.frame << " x " << x;
+    }
+    EXPECT_EQ(p.at(0, 0), G);
+    EXPECT_EQ(p.at(39, 5), K);
+}
+
+TEST(KinetelTimer, IntervalsFollowDelayPlusExtraTime)
+{
+    struct Case { QList<quint16> delays; int extra; QList<qint64> intervals; } cases[] = {
+        {{40, 10, 7}, 100, {500, 200, 170, 500}},
+        {{5000, 3}, 0, {50000, 30, 50000}},
+        {{65535, 1}, 5000, {660350, 5010, 660350}},
+    };
+    for (const Case &c : cases) {
+        Player p(frames(c.delays));
+        p.player.setExtraTime(c.extra);
+        p.player.StartAnimation();
+        EXPECT_TRUE(p.player.timerEnabled());
+        EXPECT_EQ(p.player.timerInterval(), 50);
+        QList<qint64> seen;
+        for (int i = 0; i < c.intervals.size(); ++i) {
+            p.player.timerTick();
+            seen << p.player.timerInterval();
+        }
+        EXPECT_EQ(seen, c.intervals);
+    }
+}
+
+TEST(KinetelTimer, LoopCountsAndCancel)
+{
+    struct Case { int loopCount; bool clear; int cancelAt; QStringList events; } cases[] = {
+        {2, false, 0, {"next 1", "finished"}},
+        {1, false, 0, {"finished"}},
+        {0, false, 3, {"next 1", "next 2", "next 3"}},
+        {0, true, 3, {"next 1", "next 2", "next 3"}},
+        {3, true, 0, {"next 1", "next 2", "finished"}},
+    };
+    for (const Case &c : cases) {
+        Player p(frames({4, 4, 4}));
+        p.player.setLoopCount(c.loopCount);
+        p.player.setClearBeforeLoop(c.clear);
+        Recorder r(p.player);
+        r.cancelAt = c.cancelAt;
+        p.player.StartAnimation();
+        runUntilResting(p.player);
+        EXPECT_EQ(r.events, c.events) << c.loopCount << " " << c.clear;
+        // Frame 0 is drawn and the control rests on it with the next index at 1.
+        EXPECT_FALSE(p.player.timerRunning());
+        EXPECT_EQ(p.player.currentFrame(), 1);
+        EXPECT_EQ(p.player.passCounter(), 0);
+        EXPECT_EQ(p.at(0, 0), 0xFF0000u);
+        EXPECT_TRUE(p.player.loaded());
+    }
+}
+
+TEST(KinetelTimer, ZeroIntervalSingleFrameAndStopFlag)
+{
+    // A frame with delay 0 and no extra time rests the animation on it.
+    Player zero(frames({5, 0, 5}));
+    zero.player.StartAnimation();
+    EXPECT_EQ(runUntilResting(zero.player), 2);
+    EXPECT_EQ(zero.player.currentFrame(), 2);
+    EXPECT_EQ(zero.at(0, 0), 0x00FF00u);
+    zero.player.StartAnimation(); // goes on from there
+    zero.player.timerTick();
+    EXPECT_EQ(zero.at(0, 0), 0x0000FFu);
+
+    Player single(frames({30}));
+    single.player.StartAnimation();
+    EXPECT_EQ(runUntilResting(single.player), 1);
+    EXPECT_EQ(single.at(0, 0), 0xFF0000u);
+
+    Player stopped(frames({5, 5}));
+    stopped.player.StartAnimation();
+    stopped.player.timerTick();
+    stopped.player.StopAnimation();
+    stopped.player.timerTick();
+    EXPECT_EQ(stopped.player.currentFrame(), 1);
+    EXPECT_TRUE(stopped.player.stopped());
+    EXPECT_EQ(stopped.player.timerInterval(), 0);
+}
+
+TEST(KinetelTimer, FailedReadBeforeAPassStopsAndStaysUsable)
+{
+    Player p(frames({5, 5}));
+    p.player.setClearBeforeLoop(true);
+    QObject::connect(&p.player, &KinetelPlayer::LoopNext,
+                     [&](int, bool *) { p.player.reader().GifBytes = "GIF8 but broken"; });
+    p.player.StartAnimation();
+    EXPECT_NO_THROW(runUntilResting(p.player));
+    EXPECT_FALSE(p.player.timerRunning());
+    EXPECT_FALSE(p.player.loaded());
+    EXPECT_EQ(p.at(0, 0), kBackRgb);
+    p.player.reader().GifBytes = frames({5, 5});
+    p.player.ReadGif(QString());
+    p.player.setLoaded(true);
+    p.player.StartAnimation();
+    p.player.timerTick();
+    EXPECT_EQ(p.at(0, 0), 0xFF0000u);
+}
+
+TEST(KinetelTimer, RealTimerPlaysToTheEnd)
+{
+    Player p(frames({1, 1, 1}));
+    p.player.setLoopCount(2);
+    QStringList events;
+    QEventLoop loop;
+    QObject::connect(&p.player, &KinetelPlayer::LoopNext, [&](int n, bool *) { events << QString::number(n); });
+    QObject::connect(&p.player, &KinetelPlayer::LoopFinished, [&] {
+        events << "finished";
+        loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    p.player.StartAnimation();
+    loop.exec();
+    EXPECT_EQ(events, (QStringList{"1", "finished"}));
+}
