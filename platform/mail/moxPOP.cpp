@@ -1,6 +1,13 @@
 #include "platform/mail/moxPOP.h"
 
+#include "platform/mail/CurlSupport.h"
+
+#include <QSaveFile>
+#include <QVector>
+#include <memory>
+
 struct moxPOP::Impl {
+    moxPOP *q = nullptr;
     QString host;
     int port = 110;
     QString userName;
@@ -8,9 +15,168 @@ struct moxPOP::Impl {
     QString lastErrorText;
     int lastErrorNumber = 0;
     int timeoutSeconds = 30;
+
+    std::unique_ptr<CURL, CurlSupport::EasyDeleter> curl;
+    QByteArray baseUrl;
+    bool connected = false;
+    bool inPerform = false;
+    bool abortRequested = false;
+    QVector<qint64> sizes;  // LIST sizes, index 0 = message 1
+    QByteArray lastRefusal; // the last "-ERR" line
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    // Where the body of the running command goes.
+    QByteArray listing;
+    QSaveFile *target = nullptr;
+    qint64 received = 0;
+    qint64 expected = 0;
+    int lastPercent = -1;
+    bool tooLarge = false;
+    bool writeFailed = false;
+
+    void setError(int number, const QString &text)
+    {
+        lastErrorNumber = number;
+        lastErrorText = text;
+    }
+    void failFromCurl(CURLcode code, const QString &what);
+    CURLcode perform(const QByteArray &url);
+    bool list();
+    void closeSession()
+    {
+        curl.reset();
+        connected = false;
+        sizes.clear();
+    }
+
+    static size_t writeCallback(char *data, size_t size, size_t count, void *user);
+    static int progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    static int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user);
 };
 
-moxPOP::moxPOP(QObject *parent) : QObject(parent), d(std::make_unique<Impl>()) {}
+size_t moxPOP::Impl::writeCallback(char *data, size_t size, size_t count, void *user)
+{
+    auto *d = static_cast<moxPOP::Impl *>(user);
+    const qint64 length = static_cast<qint64>(size * count);
+    if (d->abortRequested)
+        return 0;
+    if (!d->target) {
+        d->listing.append(data, length);
+        return size * count;
+    }
+    d->received += length;
+    if (d->received > MaxMessageBytes) {
+        d->tooLarge = true;
+        return 0;
+    }
+    if (d->target->write(data, length) != length) {
+        d->writeFailed = true;
+        return 0;
+    }
+    const int percent = d->expected > 0 ? int(qBound(qint64(0), d->received * 100 / d->expected, qint64(100))) : 0;
+    if (percent != d->lastPercent) {
+        d->lastPercent = percent;
+        emit d->q->Progress(percent);
+    }
+    return d->abortRequested ? 0 : size * count;
+}
+
+int moxPOP::Impl::progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<moxPOP::Impl *>(user)->abortRequested ? 1 : 0;
+}
+
+int moxPOP::Impl::debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    auto *d = static_cast<moxPOP::Impl *>(user);
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    for (QByteArray line : QByteArray(data, static_cast<qsizetype>(size)).split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith("-ERR"))
+            d->lastRefusal = line;
+    }
+    return 0;
+}
+
+CURLcode moxPOP::Impl::perform(const QByteArray &url)
+{
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
+    inPerform = true;
+    errorBuffer[0] = 0;
+    lastRefusal.clear();
+    const CURLcode code = curl_easy_perform(curl.get());
+    inPerform = false;
+    return code;
+}
+
+void moxPOP::Impl::failFromCurl(CURLcode code, const QString &what)
+{
+    CurlSupport::Failure failure = CurlSupport::classify(code);
+    if (abortRequested) {
+        setError(ErrorAborted, "Übertragung abgebrochen");
+        return;
+    }
+    if (tooLarge) {
+        setError(ErrorTooLarge, QString("Die Nachricht ist größer als %1 MB und wird nicht gespeichert")
+                                    .arg(MaxMessageBytes / (1024 * 1024)));
+        return;
+    }
+    if (writeFailed) {
+        setError(ErrorFile, "Die Nachricht kann nicht in die Datei geschrieben werden");
+        return;
+    }
+    QString text = what.isEmpty() ? CurlSupport::describe(failure, host, port) : what;
+    if (!lastRefusal.isEmpty())
+        text += ": " + QString::fromUtf8(lastRefusal);
+    else if (errorBuffer[0])
+        text += " (" + QString::fromUtf8(errorBuffer) + ")";
+    int number = ErrorTransfer;
+    switch (failure) {
+    case CurlSupport::Failure::Refused: number = ErrorRefused; break;
+    case CurlSupport::Failure::UnknownHost: number = ErrorUnknownHost; break;
+    case CurlSupport::Failure::Timeout: number = ErrorTimeout; break;
+    case CurlSupport::Failure::Tls: number = ErrorTls; break;
+    case CurlSupport::Failure::Auth: number = ErrorAuth; break;
+    default:
+        if (!lastRefusal.isEmpty())
+            number = ErrorProtocol;
+        break;
+    }
+    setError(number, text);
+}
+
+bool moxPOP::Impl::list()
+{
+    listing.clear();
+    target = nullptr;
+    const CURLcode code = perform(baseUrl);
+    if (code != CURLE_OK) {
+        failFromCurl(code, QString());
+        return false;
+    }
+    sizes.clear();
+    for (QByteArray line : listing.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> words = line.split(' ');
+        bool okNumber = false, okSize = false;
+        const int number = words.value(0).toInt(&okNumber);
+        const qint64 size = words.value(1).toLongLong(&okSize);
+        if (!okNumber || !okSize || number < 1) {
+            setError(ErrorProtocol, "Unverständliche Antwort des Servers auf LIST: " + QString::fromLatin1(line.left(200)));
+            return false;
+        }
+        if (number > sizes.size())
+            sizes.resize(number, -1);
+        sizes[number - 1] = size;
+    }
+    return true;
+}
+
+moxPOP::moxPOP(QObject *parent) : QObject(parent), d(std::make_unique<Impl>()) { d->q = this; }
 moxPOP::~moxPOP() = default;
 
 QString moxPOP::Host() const { return d->host; }
@@ -22,12 +188,157 @@ void moxPOP::setUserName(const QString &v) { d->userName = v; }
 QString moxPOP::Password() const { return d->password; }
 void moxPOP::setPassword(const QString &v) { d->password = v; }
 
-bool moxPOP::Connect() { return false; }
-void moxPOP::Close() {}
-int moxPOP::MessageCount() { return 0; }
-int moxPOP::MessageCount(qint64 &totalBytes) { totalBytes = 0; return 0; }
-bool moxPOP::SaveMessage(int, const QString &) { return false; }
-void moxPOP::Abort() {}
+bool moxPOP::Connect()
+{
+    if (d->inPerform) {
+        d->setError(ErrorTransfer, "Eine Übertragung läuft bereits");
+        return false;
+    }
+    d->closeSession();
+    d->setError(ErrorNone, QString());
+    d->abortRequested = false;
+    // Port 995 is TLS from the first byte; elsewhere STLS whenever offered.
+    const bool implicitTls = d->port == 995;
+    d->baseUrl = CurlSupport::buildUrl(implicitTls ? "pop3s" : "pop3", d->host, d->port);
+    if (d->baseUrl.isEmpty()) {
+        d->setError(ErrorUnknownHost, d->port < 1 || d->port > 65535
+                                          ? QString("Ungültiger Port %1").arg(d->port)
+                                          : QString("Ungültiger Servername \"%1\"").arg(d->host));
+        return false;
+    }
+    if (d->userName.isEmpty() || CurlSupport::hasControlCharacter(d->userName) ||
+        CurlSupport::hasControlCharacter(d->password)) {
+        d->setError(ErrorAuth, d->userName.isEmpty() ? QString("Kein Benutzername für das Postfach angegeben")
+                                                     : QString("Benutzername oder Passwort enthält ungültige Zeichen"));
+        return false;
+    }
+    emit Status("Verbinde mit " + d->host);
+    CurlSupport::ensureInit();
+    d->curl.reset(curl_easy_init());
+    CURL *c = d->curl.get();
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "pop3,pop3s");
+    curl_easy_setopt(c, CURLOPT_USE_SSL, implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
+    CurlSupport::applyTransport(c, d->timeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, d->errorBuffer);
+    curl_easy_setopt(c, CURLOPT_USERNAME, d->userName.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, d->password.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Impl::writeCallback);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, d.get());
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Impl::progressCallback);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, d.get());
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Impl::debugCallback);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, d.get());
+    if (!d->list()) {
+        d->closeSession();
+        return false;
+    }
+    d->connected = true;
+    emit Status("Angemeldet");
+    return true;
+}
+
+void moxPOP::Close()
+{
+    if (d->inPerform) {
+        d->abortRequested = true;
+        return;
+    }
+    d->closeSession();
+}
+
+int moxPOP::MessageCount()
+{
+    qint64 total = 0;
+    return MessageCount(total);
+}
+
+int moxPOP::MessageCount(qint64 &totalBytes)
+{
+    totalBytes = 0;
+    if (d->inPerform) {
+        d->setError(ErrorTransfer, "Eine Übertragung läuft bereits");
+        return 0;
+    }
+    d->setError(ErrorNone, QString());
+    d->abortRequested = false;
+    if (!d->connected) {
+        d->setError(ErrorNotConnected, "Keine Verbindung zum Postfach");
+        return 0;
+    }
+    if (!d->list())
+        return 0;
+    int count = 0;
+    for (qint64 s : d->sizes) {
+        if (s >= 0) {
+            ++count;
+            totalBytes += s;
+        }
+    }
+    return count;
+}
+
+bool moxPOP::SaveMessage(int number, const QString &path)
+{
+    if (d->inPerform) {
+        d->setError(ErrorTransfer, "Eine Übertragung läuft bereits");
+        return false;
+    }
+    d->setError(ErrorNone, QString());
+    d->abortRequested = false;
+    if (!d->connected) {
+        d->setError(ErrorNotConnected, "Keine Verbindung zum Postfach");
+        return false;
+    }
+    if (number < 1 || number > d->sizes.size() || d->sizes.at(number - 1) < 0) {
+        d->setError(ErrorNoSuchMessage, QString("Nachricht %1 gibt es im Postfach nicht").arg(number));
+        return false;
+    }
+    const qint64 size = d->sizes.at(number - 1);
+    if (size > MaxMessageBytes) {
+        d->setError(ErrorTooLarge, QString("Nachricht %1 ist größer als %2 MB und wird nicht gespeichert")
+                                       .arg(number)
+                                       .arg(MaxMessageBytes / (1024 * 1024)));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        d->setError(ErrorFile, QString("Datei \"%1\" kann nicht angelegt werden").arg(path));
+        return false;
+    }
+    emit Status(QString("Lade Nachricht %1").arg(number));
+    d->target = &file;
+    d->received = 0;
+    d->expected = size;
+    d->lastPercent = -1;
+    d->tooLarge = false;
+    d->writeFailed = false;
+    const CURLcode code = d->perform(d->baseUrl + QByteArray::number(number));
+    d->target = nullptr;
+    if (code != CURLE_OK || d->abortRequested) {
+        file.cancelWriting();
+        d->failFromCurl(code, QString("Nachricht %1 konnte nicht geladen werden").arg(number));
+        if (d->lastErrorNumber == ErrorNone)
+            d->setError(ErrorAborted, "Übertragung abgebrochen");
+        // After a broken transfer the session is not trusted any more.
+        if (d->lastErrorNumber == ErrorAborted || d->lastErrorNumber == ErrorTooLarge)
+            d->closeSession();
+        return false;
+    }
+    if (!file.commit()) {
+        d->setError(ErrorFile, QString("Datei \"%1\" kann nicht geschrieben werden").arg(path));
+        return false;
+    }
+    return true;
+}
+
+void moxPOP::Abort()
+{
+    if (d->inPerform)
+        d->abortRequested = true;
+}
+
 QString moxPOP::LastErrorText() const { return d->lastErrorText; }
 int moxPOP::LastErrorNumber() const { return d->lastErrorNumber; }
 void moxPOP::setTimeoutSeconds(int seconds) { d->timeoutSeconds = seconds; }

@@ -121,6 +121,9 @@ bool Pop3TestServer::start(const Options &options)
     conf += "log_path = " + d + "/dovecot.log\n";
     conf += "disable_plaintext_auth = no\n";
     conf += "auth_mechanisms = plain login\n";
+    // Failed logins are answered at once and never slow the next one down.
+    conf += "auth_failure_delay = 0\n";
+    conf += "login_trusted_networks = 127.0.0.0/8\n";
     conf += "default_internal_user = " + runUser + "\n";
     conf += "default_internal_group = " + runGroup + "\n";
     conf += "default_login_user = " + runUser + "\n";

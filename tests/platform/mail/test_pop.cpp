@@ -1,0 +1,203 @@
+// moxPOP against a real POP3 server (Dovecot) on 127.0.0.1.
+#include "common/Settings.h"
+#include "platform/mail/moxPOP.h"
+#include "tests/servers/Pop3TestServer.h"
+#include "tests/servers/ServerProcess.h"
+#include "tests/servers/TestCertificates.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+TestCertificates &certificates()
+{
+    static TestCertificates certs;
+    return certs;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Messages whose bytes a careless client would change: dot lines, 8-bit text,
+// a final line without CR LF in the body, and one big enough to abort.
+QList<QByteArray> sampleMessages()
+{
+    QByteArray big = "From: gross@example.org\r\nSubject: Gross\r\n\r\n";
+    for (int i = 0; i < 40000; ++i)
+        big += "Zeile " + QByteArray::number(i) + " .........................................\r\n";
+    return {
+        "From: Anmeldung <anmeldung@example.org>\r\nSubject: Neuer Abonnent\r\nMessage-ID: <1@example.org>\r\n\r\n"
+        "[ANMELDUNG]\r\n.\r\n..zwei Punkte\r\n.ein Punkt\r\n",
+        "From: =?ISO-8859-1?Q?J=FCrgen?= <j@example.org>\r\nSubject: Umlaute\r\n\r\n"
+        "Gr\xfc\xdf" "e aus K\xf6ln\r\n\r\n\r\nEnde\r\n",
+        big,
+    };
+}
+
+class PopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(certificates().ok()) << certificates().errorText().toStdString();
+        Settings::set("TLS", "CAFile", certificates().caFile());
+        pop.setTimeoutSeconds(5);
+    }
+
+    void startServer(const QList<QByteArray> &messages, bool tls = false)
+    {
+        for (const QByteArray &m : messages)
+            server.addMessage(m);
+        Pop3TestServer::Options options;
+        if (tls)
+            options.certificates = &certificates();
+        ASSERT_TRUE(server.start(options)) << server.errorText().toStdString();
+        pop.setHost("127.0.0.1");
+        pop.setPort(server.port());
+        pop.setUserName(server.user());
+        pop.setPassword(server.password());
+    }
+
+    TestEnvironment env;
+    Pop3TestServer server;
+    moxPOP pop;
+};
+
+TEST_F(PopTest, SavesEveryMessageByteForByteAndDeletesNothing)
+{
+    const QList<QByteArray> messages = sampleMessages();
+    startServer(messages);
+    QList<int> percents;
+    QObject::connect(&pop, &moxPOP::Progress, [&](int p) { percents << p; });
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        pop.Close();
+        ASSERT_TRUE(pop.Connect()) << pop.LastErrorText().toStdString();
+        qint64 total = 0;
+        ASSERT_EQ(pop.MessageCount(total), messages.size()) << pop.LastErrorText().toStdString();
+        qint64 expectedTotal = 0;
+        for (const QByteArray &m : messages)
+            expectedTotal += m.size();
+        EXPECT_EQ(total, expectedTotal);
+        for (int n = 1; n <= messages.size(); ++n) {
+            const QString path = env.file(QString("mail_in/%1_%2.txt").arg(round).arg(n));
+            QDir().mkpath(env.file("mail_in"));
+            percents.clear();
+            ASSERT_TRUE(pop.SaveMessage(n, path)) << pop.LastErrorText().toStdString();
+            EXPECT_EQ(pop.LastErrorNumber(), 0);
+            EXPECT_EQ(readAll(path), messages.at(n - 1)) << "message " << n;
+            ASSERT_FALSE(percents.isEmpty());
+            EXPECT_EQ(percents.last(), 100);
+            EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        }
+        pop.Close();
+    }
+    pop.Close();  // harmless a second time
+    EXPECT_EQ(server.mailboxFiles().size(), messages.size());
+}
+
+TEST_F(PopTest, FailuresAreReportedWithANumber)
+{
+    startServer({sampleMessages().first()});
+    struct Case {
+        const char *name;
+        QString host;
+        int port;
+        QString user;
+        QString password;
+        int expected;
+    } cases[] = {
+        {"bad password", "127.0.0.1", server.port(), server.user(), "falsch", moxPOP::ErrorAuth},
+        {"unknown user", "127.0.0.1", server.port(), "niemand", server.password(), moxPOP::ErrorAuth},
+        {"empty user", "127.0.0.1", server.port(), "", server.password(), moxPOP::ErrorAuth},
+        {"port refused", "127.0.0.1", ServerProcess::freePort(), server.user(), server.password(), moxPOP::ErrorRefused},
+        {"unknown host", "postfach.invalid", 110, server.user(), server.password(), moxPOP::ErrorUnknownHost},
+        {"port out of range", "127.0.0.1", 0, server.user(), server.password(), moxPOP::ErrorUnknownHost},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pop.setHost(c.host);
+        pop.setPort(c.port);
+        pop.setUserName(c.user);
+        pop.setPassword(c.password);
+        EXPECT_FALSE(pop.Connect());
+        EXPECT_EQ(pop.LastErrorNumber(), c.expected) << pop.LastErrorText().toStdString();
+        EXPECT_FALSE(pop.LastErrorText().isEmpty());
+        EXPECT_LT(pop.MessageCount(), 1);
+        EXPECT_NE(pop.LastErrorNumber(), 0);
+        EXPECT_FALSE(pop.SaveMessage(1, env.file("x.txt")));
+        EXPECT_FALSE(QFile::exists(env.file("x.txt")));
+        pop.Close();
+    }
+
+    // Connected: a number beyond the mailbox. Dovecot now delays logins from
+    // here after the failed ones, so a fresh server answers.
+    Pop3TestServer fresh;
+    fresh.addMessage(sampleMessages().first());
+    ASSERT_TRUE(fresh.start()) << fresh.errorText().toStdString();
+    pop.setHost("127.0.0.1");
+    pop.setPort(fresh.port());
+    pop.setUserName(fresh.user());
+    pop.setPassword(fresh.password());
+    ASSERT_TRUE(pop.Connect()) << pop.LastErrorText().toStdString();
+    for (int n : {0, 2, -1}) {
+        EXPECT_FALSE(pop.SaveMessage(n, env.file("x.txt")));
+        EXPECT_EQ(pop.LastErrorNumber(), moxPOP::ErrorNoSuchMessage);
+    }
+    EXPECT_FALSE(pop.SaveMessage(1, env.root() + "/kein/ordner/x.txt"));
+    EXPECT_EQ(pop.LastErrorNumber(), moxPOP::ErrorFile);
+    pop.Close();
+}
+
+TEST_F(PopTest, EmptyMailboxCountsZeroWithoutError)
+{
+    startServer({});
+    ASSERT_TRUE(pop.Connect()) << pop.LastErrorText().toStdString();
+    EXPECT_EQ(pop.MessageCount(), 0);
+    EXPECT_EQ(pop.LastErrorNumber(), 0);
+}
+
+TEST_F(PopTest, AbortStopsTheTransferAndLeavesNoFile)
+{
+    const QList<QByteArray> messages = sampleMessages();
+    startServer(messages);
+    QObject::connect(&pop, &moxPOP::Progress, [&](int p) {
+        if (p > 0 && p < 100)
+            pop.Abort();
+    });
+    ASSERT_TRUE(pop.Connect());
+    ASSERT_EQ(pop.MessageCount(), 3);
+    const QString path = env.file("gross.txt");
+    EXPECT_FALSE(pop.SaveMessage(3, path));
+    EXPECT_EQ(pop.LastErrorNumber(), moxPOP::ErrorAborted);
+    EXPECT_FALSE(QFile::exists(path));
+    // No further message after an abort; the mailbox is untouched.
+    EXPECT_FALSE(pop.SaveMessage(1, env.file("eins.txt")));
+    pop.Close();
+    ASSERT_TRUE(pop.Connect());
+    EXPECT_EQ(pop.MessageCount(), 3);
+    pop.Close();
+    EXPECT_EQ(server.mailboxFiles().size(), 3);
+}
+
+TEST_F(PopTest, StlsIsUsedAndTheCertificateChecked)
+{
+    const QList<QByteArray> messages = sampleMessages();
+    startServer({messages.first()}, true);
+    ASSERT_TRUE(pop.Connect()) << pop.LastErrorText().toStdString();
+    ASSERT_TRUE(pop.SaveMessage(1, env.file("tls.txt"))) << pop.LastErrorText().toStdString();
+    EXPECT_EQ(readAll(env.file("tls.txt")), messages.first());
+    pop.Close();
+
+    Settings::set("TLS", "CAFile", certificates().otherCaFile());
+    EXPECT_FALSE(pop.Connect());
+    EXPECT_EQ(pop.LastErrorNumber(), moxPOP::ErrorTls) << pop.LastErrorText().toStdString();
+}
+
+}
