@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <ostream>
 
 // Points the temporary folder at an empty folder of its own for one test, so that
 // the frame and download files can be watched.
@@ -37,3 +38,10 @@ QByteArray readAllOf(const QString &path);
 void writeAllTo(const QString &path, const QByteArray &bytes);
 // A pixel of an image as 0xRRGGBB.
 unsigned rgbAt(const QImage &image, int x, int y);
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList &list, std::ostream *out)
+{
+    *out << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
+}
