@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -243,6 +244,31 @@ TEST_F(SenderListTest, NewProfileStartsWithAuthAndPortAndReachesTheFile)
     EXPECT_EQ(m_prompt.records[0].message.icon, Prompt::Icon::Information);
     EXPECT_EQ(m_prompt.records[0].message.text,
               "Um einen Eintrag zu editieren, klicken Sie mit der Maus\r2 Mal in das entsprechende Feld.");
+}
+
+TEST_F(SenderListTest, GridChangesReachTheFileAtOnce)
+{
+    writeLines("Anna;;a@b.de;smtp;0;anna;;25\r\n");
+    absenderliste &w = open();
+    w.show();
+
+    // A cell edited in place.
+    QAbstractItemModel *model = w.Grid2->model();
+    ASSERT_TRUE(model->setData(model->index(0, 3), QStringLiteral("mail.example.org"), Qt::EditRole));
+    EXPECT_EQ(fileBytes(), "Anna;;a@b.de;mail.example.org;0;anna;;25\r\n");
+    ASSERT_TRUE(model->setData(model->index(0, 6), QStringLiteral("inplace"), Qt::EditRole));
+    EXPECT_FALSE(fileBytes().contains("inplace"));
+    EXPECT_EQ(SecretProtection::reveal(QString::fromLatin1(fileFields(0)[6])).text, "inplace");
+
+    // A new profile reaches the file when its editor closes.
+    w.buttonClick(QStringLiteral("neu_grid"));
+    auto *editor = w.Grid2->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Neu"));
+    w.Grid2->setRow(1);
+    EXPECT_EQ(w.Grid2->EditState(), 0);
+    ASSERT_EQ(fileBytes().count('\n'), 2);
+    EXPECT_EQ(fileFields(1), (QList<QByteArray>{"Neu", "", "", "", "1", "", "", "25"}));
 }
 
 TEST_F(SenderListTest, FailedLoadKeepsTheFileIntact)
