@@ -27,7 +27,7 @@ public:
     // Decodes encoded words (RFC 2047); control characters are removed.
     QString DecodeHeader(const QString &header) const;
 
-    // Turns the rich text of a RichTextBox (RTF, or Qt rich text/HTML) into an
+    // Turns the rich text of a RichTextBox (Qt rich text, or plain text) into an
     // HTML document in result; true when it could be converted. The two middle
     // arguments are accepted for the callers' sake and have no effect.
     bool ConvertRichText(const QString &richText, bool wholeDocument, const QString &style,
