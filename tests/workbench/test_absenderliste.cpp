@@ -5,6 +5,7 @@
 #include "common/ScriptedPrompt.h"
 #include "common/SecretProtection.h"
 #include "common/Settings.h"
+#include "common/Shell.h"
 #include "platform/widgets/moxCoolbar2.h"
 #include "platform/widgets/moxDataGrid.h"
 #include "platform/widgets/moxDataGridColumn.h"
@@ -343,6 +344,17 @@ TEST_F(SenderListTest, GridEventsAndTooltips)
         EXPECT_EQ(m_prompt.records[i].message.icon, Prompt::Icon::Critical);
         EXPECT_FALSE(m_prompt.records[i].message.text.contains("geheim"));
     }
+
+    // A click on the address opens the mail program with it.
+    QStringList opened;
+    setShellLauncher([&opened](const ShellCall &c) {
+        opened.append(c.target);
+        return true;
+    });
+    w.Grid2->setCell(1, 3, QStringLiteral("anna@example.org"));
+    emit w.Grid2->LinkClick(1, 3, QStringLiteral("anna@example.org"));
+    setShellLauncher({});
+    EXPECT_EQ(opened, QStringList{"mailto:anna@example.org"});
 
     // Enter passes outside an editor and does nothing inside one.
     int key = 13;
