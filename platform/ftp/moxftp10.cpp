@@ -1,8 +1,229 @@
 #include "platform/ftp/moxftp10.h"
 
-int FTPConnect(const QString &, const QString &, const QString &, int) { return 0; }
-int FTPFileUpload(int, qintptr, const QString &, const QString &, const QString &, int) { return 0; }
-int FTPQuit(int) { return 0; }
-int FTPStatusCode() { return FtpErrorNoConnection; }
-QString FTPStatusMsg() { return "Nicht verbunden"; }
-void FTPSetTimeout(int) {}
+#include "platform/mail/CurlSupport.h"
+
+#include <QFile>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Connection {
+    std::unique_ptr<CURL, CurlSupport::EasyDeleter> curl;
+    QString host;
+    int port = 21;
+    bool implicitTls = false;
+    QByteArray lastReply;    // last complete server reply
+    QByteArray lastRefusal;  // last reply of 400 or more
+    QFile *upload = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+struct State {
+    std::map<int, std::unique_ptr<Connection>> connections;
+    int nextNumber = 1;
+    int statusCode = 0;
+    QString statusMessage;
+    int timeoutSeconds = 30;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+void setStatus(int code, const QString &message)
+{
+    state().statusCode = code;
+    state().statusMessage = message;
+}
+
+int replyCode(const QByteArray &reply)
+{
+    bool ok = false;
+    const int code = reply.left(3).toInt(&ok);
+    return ok ? code : 0;
+}
+
+int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    auto *c = static_cast<Connection *>(user);
+    for (QByteArray line : QByteArray(data, static_cast<qsizetype>(size)).split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        // "227-..." continues a reply; only final lines count.
+        if (line.size() < 4 || line.at(3) == '-')
+            continue;
+        c->lastReply = line;
+        if (replyCode(line) >= 400)
+            c->lastRefusal = line;
+    }
+    return 0;
+}
+
+size_t readCallback(char *buffer, size_t size, size_t count, void *user)
+{
+    auto *c = static_cast<Connection *>(user);
+    if (!c->upload)
+        return 0;
+    const qint64 n = c->upload->read(buffer, static_cast<qint64>(size * count));
+    return n < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(n);
+}
+
+size_t discardCallback(char *, size_t size, size_t count, void *) { return size * count; }
+
+CURLcode perform(Connection &c, const QByteArray &url)
+{
+    curl_easy_setopt(c.curl.get(), CURLOPT_URL, url.constData());
+    c.errorBuffer[0] = 0;
+    c.lastRefusal.clear();
+    return curl_easy_perform(c.curl.get());
+}
+
+void failFromCurl(Connection &c, CURLcode code, const QString &what)
+{
+    long response = 0;
+    curl_easy_getinfo(c.curl.get(), CURLINFO_RESPONSE_CODE, &response);
+    const CurlSupport::Failure failure = CurlSupport::classify(code);
+    if (!c.lastRefusal.isEmpty() && replyCode(c.lastRefusal) >= 400) {
+        setStatus(replyCode(c.lastRefusal), (what.isEmpty() ? QString() : what + ": ") +
+                                                QString::fromUtf8(c.lastRefusal.mid(4)).trimmed());
+        return;
+    }
+    int number = FtpErrorTransfer;
+    switch (failure) {
+    case CurlSupport::Failure::Refused: number = FtpErrorRefused; break;
+    case CurlSupport::Failure::UnknownHost: number = FtpErrorUnknownHost; break;
+    case CurlSupport::Failure::Timeout: number = FtpErrorTimeout; break;
+    case CurlSupport::Failure::Tls: number = FtpErrorTls; break;
+    case CurlSupport::Failure::Auth: number = FtpErrorAuth; break;
+    default: break;
+    }
+    QString text = CurlSupport::describe(failure, c.host, c.port);
+    if (!what.isEmpty())
+        text = what + ": " + text;
+    if (c.errorBuffer[0])
+        text += " (" + QString::fromUtf8(c.errorBuffer) + ")";
+    setStatus(number, text);
+}
+
+void setSuccess(const Connection &c)
+{
+    if (c.lastReply.isEmpty())
+        setStatus(0, "OK");
+    else
+        setStatus(replyCode(c.lastReply), QString::fromUtf8(c.lastReply.mid(4)).trimmed());
+}
+
+}
+
+int FTPConnect(const QString &host, const QString &user, const QString &password, int port)
+{
+    auto c = std::make_unique<Connection>();
+    c->host = host.trimmed();
+    c->port = port;
+    // Port 990 is TLS from the first byte; elsewhere AUTH TLS whenever offered.
+    c->implicitTls = port == 990;
+    const QByteArray url = CurlSupport::buildUrl(c->implicitTls ? "ftps" : "ftp", c->host, port);
+    if (url.isEmpty()) {
+        setStatus(FtpErrorBadInput, port < 1 || port > 65535 ? QString("Ungültiger Port %1").arg(port)
+                                                             : QString("Ungültiger Servername \"%1\"").arg(host));
+        return 0;
+    }
+    if (CurlSupport::hasControlCharacter(user) || CurlSupport::hasControlCharacter(password)) {
+        setStatus(FtpErrorBadInput, "Benutzername oder Passwort enthält ungültige Steuerzeichen");
+        return 0;
+    }
+    CurlSupport::ensureInit();
+    c->curl.reset(curl_easy_init());
+    CURL *h = c->curl.get();
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+    curl_easy_setopt(h, CURLOPT_USE_SSL, c->implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
+    CurlSupport::applyTransport(h, state().timeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, c->errorBuffer);
+    // Credentials only through USER/PASS, never inside the URL.
+    curl_easy_setopt(h, CURLOPT_USERNAME, user.isEmpty() ? "anonymous" : user.toUtf8().constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, password.toUtf8().constData());
+    curl_easy_setopt(h, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
+    curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, discardCallback);
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, readCallback);
+    curl_easy_setopt(h, CURLOPT_READDATA, c.get());
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, debugCallback);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, c.get());
+    // Log in without a transfer.
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    const CURLcode code = perform(*c, url);
+    curl_easy_setopt(h, CURLOPT_NOBODY, 0L);
+    if (code != CURLE_OK) {
+        failFromCurl(*c, code, QString());
+        return 0;
+    }
+    setSuccess(*c);
+    const int number = state().nextNumber++;
+    state().connections[number] = std::move(c);
+    return number;
+}
+
+int FTPFileUpload(int connection, qintptr, const QString &, const QString &remotePath, const QString &localPath,
+                  int mode)
+{
+    const auto it = state().connections.find(connection);
+    if (it == state().connections.end()) {
+        setStatus(FtpErrorNoConnection, "Keine FTP-Verbindung");
+        return 0;
+    }
+    Connection &c = *it->second;
+    if (remotePath.isEmpty() || remotePath.endsWith('/') || CurlSupport::hasControlCharacter(remotePath)) {
+        setStatus(FtpErrorBadInput, QString("Ungültiger Zielpfad \"%1\"").arg(remotePath));
+        return 0;
+    }
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setStatus(FtpErrorLocalFile, QString("Datei \"%1\" kann nicht gelesen werden").arg(localPath));
+        return 0;
+    }
+    const QByteArray url = CurlSupport::buildUrl(c.implicitTls ? "ftps" : "ftp", c.host, c.port, remotePath,
+                                                 remotePath.startsWith('/'));
+    if (url.isEmpty()) {
+        setStatus(FtpErrorBadInput, QString("Ungültiger Zielpfad \"%1\"").arg(remotePath));
+        return 0;
+    }
+    CURL *h = c.curl.get();
+    const bool ascii = (mode & 3) == FtpModeAscii;
+    curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_FTPPORT, (mode & FtpModeActive) ? "-" : nullptr);
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
+    c.upload = &file;
+    const CURLcode code = perform(c, url);
+    c.upload = nullptr;
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 0L);
+    if (code != CURLE_OK) {
+        failFromCurl(c, code, QString("Upload von \"%1\" fehlgeschlagen").arg(remotePath));
+        return 0;
+    }
+    setSuccess(c);
+    return 1;
+}
+
+int FTPQuit(int connection)
+{
+    const auto it = state().connections.find(connection);
+    if (it == state().connections.end()) {
+        setStatus(FtpErrorNoConnection, "Keine FTP-Verbindung");
+        return 0;
+    }
+    // Cleanup says QUIT.
+    state().connections.erase(it);
+    setStatus(0, "OK");
+    return 1;
+}
+
+int FTPStatusCode() { return state().statusCode; }
+QString FTPStatusMsg() { return state().statusMessage; }
+void FTPSetTimeout(int seconds) { state().timeoutSeconds = seconds; }

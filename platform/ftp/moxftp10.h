@@ -7,9 +7,10 @@
 // AUTH TLS is used whenever the server offers it, verified against the system's
 // roots or the PEM file of the setting "TLS"/"CAFile"; no folder is ever created.
 //
-// FTPStatusCode/FTPStatusMsg describe the last call: the server's FTP reply code
-// and text where there was one, otherwise one of the FtpError values; 0 and
-// "OK" after success.
+// FTPStatusCode/FTPStatusMsg describe the last call: after a success the
+// server's last reply (e.g. 226 and its text); after a failure the server's
+// refusal (e.g. 530, 550) where there was one, otherwise one of the FtpError
+// values with a German text.
 
 enum FtpError {
     FtpErrorRefused = 3001,

@@ -2,7 +2,11 @@
 """FTP test server on 127.0.0.1 (pyftpdlib). Prints "READY <port>" once it listens.
 
 One user with full rights in --home. --cert/--key switch on AUTH TLS (offered,
-not required).
+not required). --log records the dialogue (pyftpdlib masks PASS).
+
+Known limit: pyftpdlib closes a TLS data connection whose handshake starts
+before the transfer command, which libcurl 7.88 does; over TLS only the control
+connection (login, certificate check) can be tested against this server.
 """
 import argparse
 import logging
@@ -26,7 +30,7 @@ def main():
     a = p.parse_args()
 
     if a.log:
-        logging.basicConfig(filename=a.log, level=logging.INFO)
+        logging.basicConfig(filename=a.log, level=logging.DEBUG)
 
     authorizer = DummyAuthorizer()
     authorizer.add_user(a.user, a.password, a.home, perm="elradfmwMT")

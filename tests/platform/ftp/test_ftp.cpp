@@ -1,0 +1,202 @@
+// The FTP routines against a real FTP server (pyftpdlib) on 127.0.0.1.
+#include "common/Settings.h"
+#include "platform/ftp/moxftp10.h"
+#include "tests/servers/FtpTestServer.h"
+#include "tests/servers/ServerProcess.h"
+#include "tests/servers/TestCertificates.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+TestCertificates &certificates()
+{
+    static TestCertificates certs;
+    return certs;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class FtpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(certificates().ok()) << certificates().errorText().toStdString();
+        Settings::set("TLS", "CAFile", certificates().caFile());
+        FTPSetTimeout(5);
+    }
+
+    void startServer(bool tls = false)
+    {
+        FtpTestServer::Options options;
+        if (tls)
+            options.certificates = &certificates();
+        ASSERT_TRUE(server.start(options)) << server.errorText().toStdString();
+        QDir().mkpath(server.root() + "/html/verzeichnis");
+    }
+
+    QString local(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = env.file("scripts/" + name);
+        QDir().mkpath(env.file("scripts"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+
+    TestEnvironment env;
+    FtpTestServer server;
+};
+
+const char kScriptText[] = "<?php\r\n// Grüße\r\necho \"ok\";\r\n\0\xff\r\nEnde\n";
+const QByteArray kScript(kScriptText, sizeof kScriptText - 1);
+
+// The TYPE and the data-connection command the server saw last.
+QByteArray lastCommand(const QString &logFile, const QByteArray &prefix)
+{
+    QFile log(logFile);
+    log.open(QIODevice::ReadOnly);
+    QByteArray found;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        const qsizetype at = line.indexOf("<- " + prefix);
+        if (at >= 0)
+            found = line.mid(at + 3).trimmed();
+    }
+    return found;
+}
+
+TEST_F(FtpTest, UploadsInEveryModeToTheGivenPath)
+{
+    startServer();
+    struct Case {
+        const char *name;
+        int mode;
+        QString remote;
+        QString stored;
+        QByteArray type;
+        QByteArray dataCommand;
+    } cases[] = {
+        {"binary, passive, absolute", FtpModeBinary, "/html/verzeichnis/sendescript.php",
+         "html/verzeichnis/sendescript.php", "TYPE I", "EPSV"},
+        {"binary, active", FtpModeBinary | FtpModeActive, "/html/aktiv.php", "html/aktiv.php", "TYPE I", "EPRT"},
+        {"binary, relative to the login folder", FtpModeBinary, "index.html", "index.html", "TYPE I", "EPSV"},
+        {"folder typed without its slash", FtpModeBinary, "/html/verzeichnissendescript.php",
+         "html/verzeichnissendescript.php", "TYPE I", "EPSV"},
+        {"blank and umlaut in the name", FtpModeBinary, "/html/Über uns #1.html", "html/Über uns #1.html", "TYPE I",
+         "EPSV"},
+        {"ASCII, passive", FtpModeAscii, "/html/text.php", "html/text.php", "TYPE A", "EPSV"},
+        {"ASCII, active", FtpModeAscii | FtpModeActive, "/html/text2.php", "html/text2.php", "TYPE A", "EPRT"},
+    };
+    const QString file = local("sendescript.php", kScript);
+    const int connection = FTPConnect("127.0.0.1", server.user(), server.password(), server.port());
+    ASSERT_GE(connection, 1) << FTPStatusCode() << " " << FTPStatusMsg().toStdString();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(FTPFileUpload(connection, 4711, "127.0.0.1", c.remote, file, c.mode), 0)
+            << FTPStatusCode() << " " << FTPStatusMsg().toStdString();
+        EXPECT_EQ(FTPStatusCode(), 226);
+        // This server stores ASCII uploads unchanged on Linux, so bytes match in every mode.
+        EXPECT_EQ(readAll(server.root() + "/" + c.stored), kScript);
+        EXPECT_EQ(lastCommand(server.logFile(), "TYPE"), c.type);
+        EXPECT_TRUE(lastCommand(server.logFile(), "EP").startsWith(c.dataCommand));
+    }
+    EXPECT_EQ(FTPQuit(connection), 1);
+    // After quitting the number is spent.
+    EXPECT_EQ(FTPFileUpload(connection, 0, "", "/html/x.php", file, 2), 0);
+    EXPECT_EQ(FTPStatusCode(), FtpErrorNoConnection);
+}
+
+TEST_F(FtpTest, ConnectFailuresGiveNoConnection)
+{
+    startServer();
+    struct Case {
+        const char *name;
+        QString host;
+        QString user;
+        QString password;
+        int port;
+        int expectedCode;
+    } cases[] = {
+        {"bad password", "127.0.0.1", server.user(), "falsch", server.port(), 530},
+        {"unknown user", "127.0.0.1", "niemand", server.password(), server.port(), 530},
+        {"port refused", "127.0.0.1", server.user(), server.password(), ServerProcess::freePort(), FtpErrorRefused},
+        {"unknown host", "ftp.invalid", server.user(), server.password(), 21, FtpErrorUnknownHost},
+        {"empty host", "", server.user(), server.password(), 21, FtpErrorBadInput},
+        {"port zero (empty box)", "127.0.0.1", server.user(), server.password(), 0, FtpErrorBadInput},
+        {"user with a command", "127.0.0.1", "webmaster\r\nDELE x", server.password(), server.port(), FtpErrorBadInput},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(FTPConnect(c.host, c.user, c.password, c.port), 1);
+        EXPECT_EQ(FTPStatusCode(), c.expectedCode) << FTPStatusMsg().toStdString();
+        EXPECT_FALSE(FTPStatusMsg().isEmpty());
+        EXPECT_FALSE(FTPStatusMsg().contains(server.password()));
+    }
+}
+
+TEST_F(FtpTest, FailedUploadsCreateNothing)
+{
+    startServer();
+    const QString file = local("index.html", "<html></html>");
+    const int connection = FTPConnect("127.0.0.1", server.user(), server.password(), server.port());
+    ASSERT_GE(connection, 1) << FTPStatusMsg().toStdString();
+    struct Case {
+        const char *name;
+        QString remote;
+        QString localPath;
+        int expectedCode;  // 0 = any server refusal
+    } cases[] = {
+        {"missing folder", "/gibtsnicht/index.html", file, 0},
+        {"missing local file", "/html/index.html", env.file("scripts/fehlt.php"), FtpErrorLocalFile},
+        {"path with a command", "/html/a.php\r\nDELE html", file, FtpErrorBadInput},
+        {"folder only", "/html/", file, FtpErrorBadInput},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FTPFileUpload(connection, 0, "127.0.0.1", c.remote, c.localPath, 2), 0);
+        if (c.expectedCode)
+            EXPECT_EQ(FTPStatusCode(), c.expectedCode) << FTPStatusMsg().toStdString();
+        else
+            EXPECT_GE(FTPStatusCode(), 400) << FTPStatusMsg().toStdString();
+        EXPECT_FALSE(FTPStatusMsg().isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(server.root() + "/gibtsnicht"));
+    EXPECT_FALSE(QFileInfo::exists(server.root() + "/html/index.html"));
+    // The connection survives a failed upload.
+    EXPECT_NE(FTPFileUpload(connection, 0, "127.0.0.1", "/html/index.html", file, 2), 0) << FTPStatusMsg().toStdString();
+    FTPQuit(connection);
+    EXPECT_EQ(readAll(server.root() + "/html/index.html"), "<html></html>");
+}
+
+TEST_F(FtpTest, AuthTlsIsUsedAndTheCertificateChecked)
+{
+    // Login over TLS; the test server cannot carry TLS data connections
+    // (see ftp_server.py), so no file goes over this one.
+    startServer(true);
+    const int connection = FTPConnect("127.0.0.1", server.user(), server.password(), server.port());
+    ASSERT_GE(connection, 1) << FTPStatusCode() << " " << FTPStatusMsg().toStdString();
+    EXPECT_EQ(FTPStatusCode(), 257);
+    FTPQuit(connection);
+    QFile log(server.logFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray dialogue = log.readAll();
+    EXPECT_TRUE(dialogue.contains("<- AUTH ")) << dialogue.constData();
+    EXPECT_TRUE(dialogue.contains("234 ")) << dialogue.constData();
+
+    Settings::set("TLS", "CAFile", certificates().otherCaFile());
+    EXPECT_LT(FTPConnect("127.0.0.1", server.user(), server.password(), server.port()), 1);
+    EXPECT_EQ(FTPStatusCode(), FtpErrorTls) << FTPStatusMsg().toStdString();
+}
+
+}
