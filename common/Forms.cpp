@@ -34,7 +34,26 @@ void UnloadAllForms()
         if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
             d->done(QDialog::Rejected); // ends its exec() loop
         w->hide();
-        w->deleteLater();
+        if (w->property("orvaneBusy").toInt() > 0)
+            w->setProperty("orvaneDeletePending", true);
+        else
+            w->deleteLater();
     }
     g_quit();
+}
+
+FormBusy::FormBusy(QWidget *window) : m_window(window)
+{
+    if (m_window)
+        m_window->setProperty("orvaneBusy", m_window->property("orvaneBusy").toInt() + 1);
+}
+
+FormBusy::~FormBusy()
+{
+    if (!m_window)
+        return;
+    const int left = m_window->property("orvaneBusy").toInt() - 1;
+    m_window->setProperty("orvaneBusy", left);
+    if (left <= 0 && m_window->property("orvaneDeletePending").toBool())
+        m_window->deleteLater();
 }

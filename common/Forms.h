@@ -16,6 +16,20 @@ bool isUnloadingAllForms();
 void setQuitFunction(void (*fn)());
 void resetUnloadState();
 
+// Marks a window as running a handler that yields to the message loop (pauses,
+// transfers). UnloadAllForms hides such a window at once but deletes it only when
+// the last marker goes away, so it is never destroyed under its own running code.
+class FormBusy {
+public:
+    explicit FormBusy(QWidget *window);
+    ~FormBusy();
+    FormBusy(const FormBusy &) = delete;
+    FormBusy &operator=(const FormBusy &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 // A window that wants a last word before UnloadAllForms closes it.
 class UnloadAware {
 public:

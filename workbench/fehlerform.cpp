@@ -221,6 +221,7 @@ void fehlerform::beep() { QApplication::beep(); }
 
 void fehlerform::Form_Activate()
 {
+    FormBusy busy(this);
     m_activating = true;
     QPointer<fehlerform> self(this);
     fillPlaceholders();
@@ -249,6 +250,7 @@ void fehlerform::unloadAllFormsGuarded()
 
 void fehlerform::SendErrorReport()
 {
+    FormBusy busy(this);
     Frame1->hide();
     Command3->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);

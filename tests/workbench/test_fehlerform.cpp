@@ -242,3 +242,22 @@ TEST_F(ReportFixture, EndingTheProgramTwiceDoesNothingMore)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     resetUnloadState();
 }
+
+TEST_F(ReportFixture, EndingTheProgramDuringTheBeepsLeavesTheWindowAliveUntilItsHandlerIsDone)
+{
+    resetUnloadState();
+    g_quits = 0;
+    setQuitFunction(&quitAndPressAgain);
+    QPointer<fehlerform> f = new fehlerform;
+    form.reset();
+    f->Label1->setText("13");
+    QTimer::singleShot(0, f, [f] { f->Command2->click(); }); // runs inside the first pause
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(f, &activate);
+    EXPECT_FALSE(f.isNull()); // still there while its own handler ran
+    EXPECT_EQ(g_quits, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+    setQuitFunction(nullptr);
+    resetUnloadState();
+}

@@ -1,0 +1,75 @@
+#include "common/Forms.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+int g_quits = 0;
+void countQuit() { ++g_quits; }
+
+struct CountingWindow : QWidget, UnloadAware {
+    int unloads = 0;
+    void aboutToUnload() override
+    {
+        ++unloads;
+        UnloadAllForms(); // a window that closes everything from its own close step
+    }
+};
+
+struct UnloadFixture : ::testing::Test {
+    UnloadFixture()
+    {
+        g_quits = 0;
+        resetUnloadState();
+        setQuitFunction(&countQuit);
+    }
+    ~UnloadFixture() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        setQuitFunction(nullptr);
+        resetUnloadState();
+    }
+};
+}
+
+TEST_F(UnloadFixture, EveryWindowClosesOnceShownOrHidden)
+{
+    QPointer<CountingWindow> a = new CountingWindow;
+    QPointer<QWidget> hidden = new QWidget;
+    a->show();
+    UnloadAllForms();
+    UnloadAllForms();
+    EXPECT_EQ(a->unloads, 1);
+    EXPECT_EQ(g_quits, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(a.isNull());
+    EXPECT_TRUE(hidden.isNull());
+}
+
+TEST_F(UnloadFixture, FromInsideAModalDialogItsLoopEndsBeforeItGoes)
+{
+    QPointer<QDialog> dialog = new QDialog;
+    bool aliveAfterExec = false;
+    QTimer::singleShot(0, [] { UnloadAllForms(); });
+    dialog->exec();
+    aliveAfterExec = !dialog.isNull();
+    EXPECT_TRUE(aliveAfterExec);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(UnloadFixture, ABusyWindowIsDeletedOnlyWhenItsHandlerEnds)
+{
+    QPointer<QWidget> w = new QWidget;
+    {
+        FormBusy busy(w);
+        UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w.isNull());
+        EXPECT_TRUE(w->isHidden());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
