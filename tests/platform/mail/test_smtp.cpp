@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -178,6 +179,9 @@ TEST_F(SmtpTest, SentMessageCarriesHeadersPartsAndAttachment)
     smtp.Disconnect();
     ASSERT_GE(result, 1) << smtp.LastErrorText().toStdString();
     EXPECT_EQ(order, QStringList({"sent", "returned"}));
+    // Connect and Send share one connection: one greeting, one EHLO.
+    EXPECT_EQ(log.filter(QRegularExpression("^220 ")).size(), 1) << log.join("\n").toStdString();
+    EXPECT_EQ(log.filter(QRegularExpression("^EHLO ")).size(), 1);
     EXPECT_EQ(smtp.Recipient(), "leser@example.com");
 
     ASSERT_EQ(server.messages().size(), 1);
@@ -407,6 +411,64 @@ TEST_F(SmtpTest, AttachmentsGoAsOneZipFromTheThreshold)
         }
         ++index;
     }
+}
+
+TEST_F(SmtpTest, OptionalHeadersFollowTheSettings)
+{
+    startServer();
+    struct Case {
+        int priority;
+        bool readReceipt;
+        QString copyTo;
+        QString organization;
+        QString textBody;
+        QString xPriority;
+        QString importance;
+        QString contentType;
+    } cases[] = {
+        {1, true, "kopie@example.net", "Firma", "Text", "1", "High", "multipart/alternative"},
+        {3, false, "", "", "Text", "3", "Normal", "multipart/alternative"},
+        {5, false, "", "", "", "5", "Low", "text/html"},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.priority);
+        prepareSimpleMessage();
+        smtp.setPriority(c.priority);
+        smtp.setReadReceipt(c.readReceipt);
+        smtp.setCopyTo(c.copyTo);
+        smtp.setOrganization(c.organization);
+        smtp.setTextBody(c.textBody);
+        ASSERT_TRUE(smtp.Connect());
+        ASSERT_GE(smtp.Send(), 1) << smtp.LastErrorText().toStdString();
+        smtp.Disconnect();
+        const QJsonObject parsed = server.parse(index++);
+        const QJsonObject h = parsed["headers"].toObject();
+        EXPECT_EQ(h["X-Priority"].toString().left(1), c.xPriority);
+        EXPECT_EQ(h["Importance"].toString(), c.importance);
+        EXPECT_EQ(h.contains("Disposition-Notification-To"), c.readReceipt);
+        EXPECT_EQ(h.contains("Cc"), !c.copyTo.isEmpty());
+        EXPECT_EQ(h.contains("Organization"), !c.organization.isEmpty());
+        EXPECT_EQ(parsed["content_type"].toString(), c.contentType);
+    }
+}
+
+TEST_F(SmtpTest, ArchiveCopyThatCannotBeWrittenDoesNotUndoTheSend)
+{
+    startServer();
+    prepareSimpleMessage();
+    smtp.setArchiveFile(env.root() + "/kein-ordner/leser@example.com.eml");
+    ASSERT_TRUE(smtp.Connect());
+    EXPECT_GE(smtp.Send(), 1);
+    EXPECT_EQ(smtp.LastErrorNumber(), moxSMTP::ErrorArchive);
+    smtp.Disconnect();
+    EXPECT_EQ(server.messages().size(), 1);
+    // An empty path writes nothing and reports nothing.
+    smtp.setArchiveFile("");
+    ASSERT_TRUE(smtp.Connect());
+    EXPECT_GE(smtp.Send(), 1);
+    EXPECT_EQ(smtp.LastErrorNumber(), 0);
+    smtp.Disconnect();
 }
 
 TEST_F(SmtpTest, MissingAttachmentOrNoSessionFailsSend)
