@@ -594,7 +594,10 @@ void Kinetel::paintEvent(QPaintEvent *)
         painter.drawLine(1, height() - 2, width() - 2, height() - 2);
         painter.drawLine(width() - 2, 1, width() - 2, height() - 2);
     }
-    // Only shows what the timer and the property steps composed.
+    // Only shows what the timer and the property steps composed; without a
+    // container in design mode the first frame becomes the own picture, once.
+    if (s_containerKind == 2 && !m_userMode && !m_reading && m_player.loaded() && m_tag != QLatin1String("Pic"))
+        QTimer::singleShot(0, this, &Kinetel::ShowFirstFrame);
     if (!m_ownPicture.isNull() && !m_surfaceFresh) {
         painter.fillRect(b, b, width() - 2 * b, height() - 2 * b,
                          KinetelColors::toQColor(KinetelColors::TranslateColor(m_backColor)));
