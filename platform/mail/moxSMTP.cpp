@@ -403,7 +403,7 @@ int moxSMTP::Send()
 
     const CURLcode code = d->perform();
     if (code != CURLE_OK || d->abortRequested) {
-        d->failFromCurl(code, code == CURLE_OK ? QString() : QString());
+        d->failFromCurl(code, QString());
         if (d->lastErrorNumber == ErrorNone)
             d->setError(ErrorAborted, "Übertragung abgebrochen");
         // The session is spoiled after an abort; the next message connects anew.
