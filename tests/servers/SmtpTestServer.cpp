@@ -18,7 +18,11 @@ bool SmtpTestServer::start(const Options &options)
     if (!options.user.isEmpty())
         args << "--user" << options.user << "--password" << options.password;
     if (options.certificates) {
-        args << "--cert" << options.certificates->certFile() << "--key" << options.certificates->keyFile();
+        if (options.otherHostCertificate)
+            args << "--cert" << options.certificates->otherHostCertFile() << "--key"
+                 << options.certificates->otherHostKeyFile();
+        else
+            args << "--cert" << options.certificates->certFile() << "--key" << options.certificates->keyFile();
         if (options.implicitTls)
             args << "--implicit-tls";
         else if (options.starttls)

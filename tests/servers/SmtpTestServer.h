@@ -34,6 +34,7 @@ public:
         const TestCertificates *certificates = nullptr;
         bool starttls = true;        // with certificates: offer STARTTLS
         bool implicitTls = false;    // with certificates: TLS from the first byte instead
+        bool otherHostCertificate = false; // with certificates: present one for another host
         bool authRequiresTls = false;// AUTH offered only after STARTTLS
         QStringList rejectRecipients;// answered "550" at RCPT
     };

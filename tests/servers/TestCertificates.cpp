@@ -16,6 +16,10 @@ TestCertificates::TestCertificates()
               "extendedKeyUsage=serverAuth\n"
               "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
     ext.close();
+    QFile otherExt(d + "otherhost.ext");
+    otherExt.open(QIODevice::WriteOnly);
+    otherExt.write("basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=DNS:anderer-host.example\n");
+    otherExt.close();
     const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
     m_ok = run(QStringList{"req", "-x509"} + ec +
                QStringList{"-keyout", d + "ca.key", "-out", d + "ca.pem", "-days", "3", "-subj",
@@ -28,9 +32,16 @@ TestCertificates::TestCertificates()
                QStringList{"-keyout", d + "server.key", "-out", d + "server.csr", "-subj", "/CN=127.0.0.1"}) &&
            run(QStringList{"x509", "-req", "-in", d + "server.csr", "-CA", d + "ca.pem", "-CAkey", d + "ca.key",
                            "-CAcreateserial", "-out", d + "server.pem", "-days", "3", "-extfile",
-                           d + "server.ext"});
-    if (m_ok)
-        QFile::setPermissions(keyFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                           d + "server.ext"}) &&
+           run(QStringList{"req"} + ec +
+               QStringList{"-keyout", d + "otherhost.key", "-out", d + "otherhost.csr", "-subj",
+                           "/CN=anderer-host.example"}) &&
+           run(QStringList{"x509", "-req", "-in", d + "otherhost.csr", "-CA", d + "ca.pem", "-CAkey", d + "ca.key",
+                           "-CAcreateserial", "-out", d + "otherhost.pem", "-days", "3", "-extfile",
+                           d + "otherhost.ext"});
+    for (const QString &key : {keyFile(), otherHostKeyFile()})
+        if (m_ok)
+            QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                              QFile::ReadOther);
 }
 

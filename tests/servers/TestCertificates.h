@@ -4,7 +4,8 @@
 
 // A test CA and a server certificate it signed (subjectAltName IP:127.0.0.1 and
 // DNS:localhost), made with openssl when constructed; plus a second, unrelated
-// CA that trusts nothing of ours (for "wrong CA" cases). Point the programs at
+// CA that trusts nothing of ours (for "wrong CA" cases), and a certificate of
+// the test CA for another host only (for "wrong host name" cases). Point the programs at
 // caFile() through the setting "TLS"/"CAFile".
 class TestCertificates {
 public:
@@ -16,6 +17,8 @@ public:
     QString otherCaFile() const { return m_dir.path() + "/other-ca.pem"; }
     QString certFile() const { return m_dir.path() + "/server.pem"; }
     QString keyFile() const { return m_dir.path() + "/server.key"; }
+    QString otherHostCertFile() const { return m_dir.path() + "/otherhost.pem"; }
+    QString otherHostKeyFile() const { return m_dir.path() + "/otherhost.key"; }
 
 private:
     bool run(const QStringList &arguments);

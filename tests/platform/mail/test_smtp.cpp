@@ -91,6 +91,9 @@ TEST_F(SmtpTest, ConnectFailsWithTheRightKindOfError)
     SmtpTestServer::Options tlsOptions;
     tlsOptions.certificates = &certificates();
     ASSERT_TRUE(tlsServer.start(tlsOptions)) << tlsServer.errorText().toStdString();
+    SmtpTestServer otherHostServer;
+    tlsOptions.otherHostCertificate = true;
+    ASSERT_TRUE(otherHostServer.start(tlsOptions)) << otherHostServer.errorText().toStdString();
 
     struct Case {
         const char *name;
@@ -111,8 +114,8 @@ TEST_F(SmtpTest, ConnectFailsWithTheRightKindOfError)
         {"server never greets", "127.0.0.1", silent.serverPort(), false, "", certificates().caFile(), moxSMTP::ErrorTimeout},
         {"certificate of an unknown CA", "127.0.0.1", tlsServer.port(), false, "", certificates().otherCaFile(),
          moxSMTP::ErrorTls},
-        {"certificate for another host name", "localhost.localdomain", tlsServer.port(), false, "",
-         certificates().caFile(), -1},
+        {"certificate for another host name", "127.0.0.1", otherHostServer.port(), false, "", certificates().caFile(),
+         moxSMTP::ErrorTls},
     };
     smtp.setTimeoutSeconds(2);
     for (const Case &c : cases) {
@@ -124,10 +127,7 @@ TEST_F(SmtpTest, ConnectFailsWithTheRightKindOfError)
         smtp.setUserName(kUser);
         smtp.setPassword(c.password);
         EXPECT_FALSE(smtp.Connect());
-        if (c.expectedNumber >= 0)
-            EXPECT_EQ(smtp.LastErrorNumber(), c.expectedNumber) << smtp.LastErrorText().toStdString();
-        else
-            EXPECT_NE(smtp.LastErrorNumber(), 0);
+        EXPECT_EQ(smtp.LastErrorNumber(), c.expectedNumber) << smtp.LastErrorText().toStdString();
         EXPECT_FALSE(smtp.LastErrorText().isEmpty());
         // A failed connect leaves nothing to send on.
         EXPECT_LT(smtp.Send(), 1);
