@@ -415,7 +415,10 @@ void Kinetel::DoAutoSize()
         return;
     m_autoSizing = true;
     const int extra = m_borderStyle == Single ? 4 : 0;
-    resize(s.width + extra, s.height + extra);
+    const QSize target(s.width + extra, s.height + extra);
+    if (target != size())
+        m_autoSizedTo = target;
+    resize(target);
     updateSurfaceSize();
     m_autoSizing = false;
 }
@@ -611,12 +614,20 @@ void Kinetel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     updateSurfaceSize();
-    if (m_autoSizing || m_reading)
+    // A hidden widget gets its resize event only later, so the guard alone does
+    // not catch the control's own automatic sizing.
+    const bool ownSizing = m_autoSizing || event->size() == m_autoSizedTo;
+    m_autoSizedTo = QSize();
+    if (ownSizing || m_reading)
         return;
     if (!m_userMode)
         ClearDisplay();
     if (m_autoSize)
         DoAutoSize();
+    // The repaint that follows a resize redraws the current frame; here paint
+    // only shows the surface, so the frame is composed now.
+    if (!m_userMode && s_containerKind != 2)
+        m_player.ShowFrame(m_player.currentFrame());
 }
 
 void Kinetel::raiseMouse(void (Kinetel::*signal)(short *, short *, float *, float *), QMouseEvent *event,

@@ -180,6 +180,7 @@ private:
     bool m_userMode = true;
     bool m_reading = false;
     bool m_autoSizing = false;
+    QSize m_autoSizedTo;
     bool m_toolTipBuilt = false;
     short m_lastButton = 0;
     bool m_pressed = false;

@@ -3,6 +3,7 @@
 #include "KinetelError.h"
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 

@@ -152,6 +152,13 @@ TEST_F(KinetelTest, FilenameLoadsSizesAndStartsInRunMode)
     design.setFilename(gif);
     EXPECT_FALSE(design.player().timerRunning());
     EXPECT_EQ(rgbAt(design.player().surface(), 0, 0), 0xFF0000u);
+    // The paint event shows that composition, inside the border when there is one.
+    design.setBorderStyle(Kinetel::Single);
+    const QImage shot = design.grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(44, 34));
+    EXPECT_EQ(rgbAt(shot, 2, 2), 0xFF0000u);
+    EXPECT_EQ(rgbAt(shot, 41, 31), 0xFF0000u);
+    EXPECT_NE(rgbAt(shot, 0, 0), 0xFF0000u);
 }
 
 TEST_F(KinetelTest, MissingAndBrokenFiles)
