@@ -42,6 +42,7 @@
 #include "workbench/TestMessage.h"
 #include "workbench/frmLog.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -175,6 +176,11 @@ void Form1::createControls()
     moxTabStrip1->setSelectedTab(1);
 
     connect(Command2, &moxCommand3::Click, this, &Form1::showLogWindow);
+    // "Programm beenden..." ends at once, without a question, like the close box.
+    connect(menuAction(QStringLiteral("beende")), &QAction::triggered, this, [this] {
+        if (!refuseWhileBusy())
+            UnloadAllForms();
+    });
 }
 
 void Form1::createSubjects()

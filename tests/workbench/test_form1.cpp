@@ -379,6 +379,26 @@ TEST_F(Form1Test, ClosingIsRefusedWhileSomethingRuns)
     }
 }
 
+TEST_F(Form1Test, QuitMenuEndsAtOnceUnlessSomethingRuns)
+{
+    Form1 &f = load();
+    f.show();
+    RunState::sendRunActive() = true;
+    f.menuAction(QStringLiteral("beende"))->trigger();
+    EXPECT_EQ(g_quitCalls, 0);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(m_prompt.lastMessageText(), RunState::refusal());
+    RunState::sendRunActive() = false;
+    m_prompt.clear();
+
+    f.menuAction(QStringLiteral("beende"))->trigger();
+    EXPECT_EQ(g_quitCalls, 1);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(m_prompt.records.isEmpty());
+    m_form.release(); // UnloadAllForms deletes it
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(Form1Test, LogButtonShowsOneLogWindow)
 {
     Form1 &f = load();
