@@ -111,7 +111,7 @@ bool Pop3TestServer::start(const Options &options)
     QFile::setPermissions(passwd.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                  QFile::ReadOther);
 
-    m_port = ServerProcess::freePort();
+    m_port = options.port > 0 ? options.port : ServerProcess::freePort();
     QString conf;
     conf += "protocols = pop3\n";
     conf += "listen = 127.0.0.1\n";
@@ -141,9 +141,12 @@ bool Pop3TestServer::start(const Options &options)
                 .arg(mailUid)
                 .arg(mailGid)
                 .arg(d);
+    const bool implicitTls = options.certificates && options.implicitTls;
     conf += QString("service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    address = 127.0.0.1\n"
-                    "    port = %1\n  }\n  inet_listener pop3s {\n    port = 0\n  }\n}\n")
-                .arg(m_port);
+                    "    port = %1\n  }\n  inet_listener pop3s {\n    address = 127.0.0.1\n    port = %2\n"
+                    "    ssl = yes\n  }\n}\n")
+                .arg(implicitTls ? 0 : m_port)
+                .arg(implicitTls ? m_port : 0);
     conf += "service imap-login {\n  chroot =\n}\n";
     conf += "service anvil {\n  chroot =\n}\n";
     if (!root)
@@ -158,7 +161,8 @@ bool Pop3TestServer::start(const Options &options)
         m_error = m_process.errorText();
         return false;
     }
-    if (!ServerProcess::waitForGreeting(m_port, 5000)) {
+    // A TLS port says nothing before the handshake; then it is enough that it accepts.
+    if (!(implicitTls ? ServerProcess::waitForListening(m_port, 5000) : ServerProcess::waitForGreeting(m_port, 5000))) {
         QFile log(d + "/dovecot.log");
         log.open(QIODevice::ReadOnly);
         QFile err(d + "/stderr.log");

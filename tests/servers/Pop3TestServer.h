@@ -26,6 +26,8 @@ public:
         QString user = "abo";
         QString password = "pop-geheim";
         const TestCertificates *certificates = nullptr;
+        bool implicitTls = false;  // with certificates: TLS from the first byte
+        int port = 0;              // 0 = a free one
     };
 
     Pop3TestServer();

@@ -92,6 +92,26 @@ bool ServerProcess::waitForGreeting(int port, int timeoutMs)
     return false;
 }
 
+bool ServerProcess::waitForListening(int port, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+        if (socket.waitForConnected(200))
+            return true;
+        ::usleep(50 * 1000);
+    }
+    return false;
+}
+
+bool ServerProcess::portIsFree(int port)
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, static_cast<quint16>(port));
+}
+
 int ServerProcess::freePort()
 {
     QTcpServer probe;

@@ -24,6 +24,10 @@ public:
 
     // Waits until 127.0.0.1:port accepts a connection and sends something.
     static bool waitForGreeting(int port, int timeoutMs);
+    // Waits until 127.0.0.1:port accepts a connection.
+    static bool waitForListening(int port, int timeoutMs);
+    // True when this process could listen on 127.0.0.1:port right now.
+    static bool portIsFree(int port);
     // A port nobody listens on at this moment.
     static int freePort();
     // Debian's Python with its packages, whatever python3 is first on PATH.

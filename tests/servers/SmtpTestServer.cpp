@@ -30,6 +30,8 @@ bool SmtpTestServer::start(const Options &options)
     }
     if (options.authRequiresTls)
         args << "--auth-requires-tls";
+    if (options.port > 0)
+        args << "--port" << QString::number(options.port);
     for (const QString &r : options.rejectRecipients)
         args << "--reject" << r;
     m_port = m_process.start(ServerProcess::python(), args, m_dir.path() + "/server.log", true);

@@ -51,6 +51,7 @@ def main():
     p.add_argument("--implicit-tls", action="store_true")
     p.add_argument("--auth-requires-tls", action="store_true")
     p.add_argument("--reject", action="append", default=[])
+    p.add_argument("--port", type=int, default=0)
     a = p.parse_args()
 
     ctx = None
@@ -82,7 +83,7 @@ def main():
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
     server = loop.run_until_complete(
-        loop.create_server(factory, host="127.0.0.1", port=0,
+        loop.create_server(factory, host="127.0.0.1", port=a.port,
                            ssl=ctx if a.implicit_tls else None))
     port = server.sockets[0].getsockname()[1]
     sys.stdout.write("READY %d\n" % port)

@@ -186,6 +186,31 @@ TEST_F(PopTest, AbortStopsTheTransferAndLeavesNoFile)
     EXPECT_EQ(server.mailboxFiles().size(), 3);
 }
 
+TEST_F(PopTest, Port995SpeaksTlsFromTheFirstByte)
+{
+    if (!ServerProcess::portIsFree(995))
+        GTEST_SKIP() << "port 995 cannot be bound here (needs root and a free port)";
+    const QByteArray message = sampleMessages().first();
+    server.addMessage(message);
+    Pop3TestServer::Options options;
+    options.certificates = &certificates();
+    options.implicitTls = true;
+    options.port = 995;
+    ASSERT_TRUE(server.start(options)) << server.errorText().toStdString();
+    pop.setHost("127.0.0.1");
+    pop.setPort(995);
+    pop.setUserName(server.user());
+    pop.setPassword(server.password());
+    ASSERT_TRUE(pop.Connect()) << pop.LastErrorText().toStdString();
+    ASSERT_TRUE(pop.SaveMessage(1, env.file("tls995.txt"))) << pop.LastErrorText().toStdString();
+    EXPECT_EQ(readAll(env.file("tls995.txt")), message);
+    pop.Close();
+
+    Settings::set("TLS", "CAFile", certificates().otherCaFile());
+    EXPECT_FALSE(pop.Connect());
+    EXPECT_EQ(pop.LastErrorNumber(), moxPOP::ErrorTls) << pop.LastErrorText().toStdString();
+}
+
 TEST_F(PopTest, StlsIsUsedAndTheCertificateChecked)
 {
     const QList<QByteArray> messages = sampleMessages();

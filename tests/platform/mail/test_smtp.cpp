@@ -269,6 +269,29 @@ TEST_F(SmtpTest, LogShowsTheDialogueButNoSecret)
     }
 }
 
+TEST_F(SmtpTest, Port465SpeaksTlsFromTheFirstByte)
+{
+    if (!ServerProcess::portIsFree(465))
+        GTEST_SKIP() << "port 465 cannot be bound here (needs root and a free port)";
+    SmtpTestServer::Options options;
+    options.certificates = &certificates();
+    options.implicitTls = true;
+    options.port = 465;
+    ASSERT_TRUE(server.start(options)) << server.errorText().toStdString();
+    smtp.setHost("127.0.0.1");
+    smtp.setPort(465);
+    prepareSimpleMessage();
+    ASSERT_TRUE(smtp.Connect()) << smtp.LastErrorText().toStdString();
+    ASSERT_GE(smtp.Send(), 1) << smtp.LastErrorText().toStdString();
+    smtp.Disconnect();
+    EXPECT_EQ(server.messages().size(), 1);
+    EXPECT_FALSE(log.join("\n").contains("STARTTLS"));
+
+    Settings::set("TLS", "CAFile", certificates().otherCaFile());
+    EXPECT_FALSE(smtp.Connect());
+    EXPECT_EQ(smtp.LastErrorNumber(), moxSMTP::ErrorTls) << smtp.LastErrorText().toStdString();
+}
+
 TEST_F(SmtpTest, RejectedRecipientFailsSendWithTheServersReply)
 {
     SmtpTestServer::Options options;
