@@ -1,4 +1,4 @@
-// libFuzzer target for the GIF block walk and the frame-file layout: the part of
+// libFuzzer target for the GIF block walk and the frame-file layout: the reader code
 // the reader that handles outside bytes. The platform decoder is not driven here.
 #include "GifStructure.h"
 #include "KinetelError.h"
