@@ -1,5 +1,5 @@
-// libFuzzer target for the GIF block walk and the frame-file layout: the reader code
-// the reader that handles outside bytes. The platform decoder is not driven here.
+// libFuzzer target for the GIF block walk and the frame-file layout, the reader
+// code that handles outside bytes. The platform's decoder is not driven here.
 #include "GifStructure.h"
 #include "KinetelError.h"
 #include <cstddef>
