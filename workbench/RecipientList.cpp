@@ -1,5 +1,6 @@
 #include "workbench/RecipientList.h"
 
+#include "common/AnsiCodec.h"
 #include "common/BusyCursor.h"
 #include "common/Forms.h"
 #include "common/LineFile.h"
@@ -15,9 +16,12 @@
 #include "workbench/hinedit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
+#include <QSaveFile>
+#include <QToolTip>
 
 #include <optional>
 
@@ -56,6 +60,28 @@ Prompt::Answer tell(const QString &text, Prompt::Buttons buttons, Prompt::Icon i
     return a;
 }
 
+// Rewrites the file through a temporary file renamed over it. Unlike a bare
+// commit, this also catches a failing last flush (a full disk): QSaveFile would
+// otherwise rename a cut-off file over the whole old one.
+bool writeLinesWhole(const QString &path, const QStringList &lines, QString *error)
+{
+    QByteArray bytes;
+    qsizetype size = 0;
+    for (const QString &l : lines)
+        size += l.size() + 2;
+    bytes.reserve(size);
+    for (const QString &l : lines) {
+        bytes += AnsiCodec::encode(l);
+        bytes += "\r\n";
+    }
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+        return true;
+    file.cancelWriting();
+    *error = QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(QFileInfo(path).fileName());
+    return false;
+}
+
 }
 
 RecipientList::RecipientList(Form1 *form) : QObject(form), m_form(form)
@@ -76,6 +102,7 @@ void RecipientList::connectControls()
         connect(grid, &moxDataGrid::BeforeEdit, this, &RecipientList::offerSalutations);
         connect(grid, &moxDataGrid::ColumnWidthChanged, this, &RecipientList::saveColumnWidths);
         connect(grid, &moxDataGrid::RowChanged, this, &RecipientList::ShowCurrentRow);
+        connect(grid, &moxDataGrid::KeyPress, this, &RecipientList::refuseTypedSeparator);
     }
     for (int i = 0; i < m_form->Command1.size(); ++i) {
         moxCommand3 *button = m_form->Command1[i];
@@ -230,7 +257,7 @@ bool RecipientList::SaveRecipientList()
         lines.reserve(rows);
         for (int r = 1; r <= rows; ++r)
             lines.append(lineFromRowText(grid->RowText(r)));
-        ok = LineFile::write(filePath(), lines, &error);
+        ok = writeLinesWhole(filePath(), lines, &error);
         grid->Redraw();
     }
     if (!ok) {
@@ -248,6 +275,18 @@ void RecipientList::UpdateCountLabels()
         m_form->Label9->setText(countText(rows));
     if (m_form->Label2)
         m_form->Label2->setText(QString::number(rows));
+}
+
+// The cell editor refuses the characters itself; a typed one also gets a word why.
+void RecipientList::refuseTypedSeparator(int *keyCode)
+{
+    moxDataGrid *grid = m_form->Grid1;
+    // TAB and the line keys move or close the editor and never reach the cell.
+    if (!keyCode || *keyCode != ';' || grid->EditState() != 1)
+        return;
+    *keyCode = 0;
+    const QRect cell = grid->visualRect(grid->currentIndex());
+    QToolTip::showText(grid->viewport()->mapToGlobal(cell.bottomLeft()), hinedit::refusedHint(), grid);
 }
 
 void RecipientList::offerSalutations(int, int column)

@@ -60,6 +60,7 @@ private:
     void handleCommandClick(int index);
     void handleCommandMenu(const QString &key);
     void offerSalutations(int row, int column);
+    void refuseTypedSeparator(int *keyCode);
     void saveColumnWidths();
     QString filePath() const;
 

@@ -18,6 +18,9 @@ RecipientSearch::RecipientSearch(Form1 *form) : QObject(form), m_form(form)
     moxText *box = m_form->moxText2;
     if (!box)
         return;
+    // Outside the box's focus it shows its placeholder in grey, and its own button.
+    box->setForeColor(kPlaceholderColour);
+    box->setButtonVisible(true);
     connect(box, &moxText::GotFocus, this, &RecipientSearch::focusGot);
     connect(box, &moxText::LostFocus, this, &RecipientSearch::focusLost);
     connect(box, &moxText::Change, this, &RecipientSearch::textChanged);
