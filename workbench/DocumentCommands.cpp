@@ -16,6 +16,7 @@
 #include "workbench/RecipientList.h"
 #include "workbench/uploadmessage.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +54,11 @@ DocumentCommands::DocumentCommands(Form1 *form) : QObject(form), m_form(form)
     connect(form->Coolbar1, &moxCoolbar2::MenuClick, this, &DocumentCommands::menuClick);
     connect(form->HTMLed1, &HTMLed::Changed, this, &DocumentCommands::markModified);
     connect(form->HTMLed1, &HTMLed::Modified, this, &DocumentCommands::markModified);
+    // The menu's help and update items run the same steps as their tool-bar keys.
+    if (QAction *help = form->menuAction("hil1"))
+        connect(help, &QAction::triggered, this, &DocumentCommands::openHelp);
+    if (QAction *update = form->menuAction("onupda"))
+        connect(update, &QAction::triggered, this, &DocumentCommands::onlineUpdate);
     connect(form->txtBetreff, &moxText::Change, this,
             [this] { m_form->HTMLed1->setDocumentTitle(m_form->txtBetreff->Text()); });
 }
