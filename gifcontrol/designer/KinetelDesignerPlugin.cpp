@@ -1,5 +1,6 @@
 #include "KinetelDesignerPlugin.h"
 #include "Kinetel.h"
+#include "KinetelDescriptions.h"
 #include <QIcon>
 #include <QtDesigner/QDesignerFormWindowInterface>
 
@@ -7,7 +8,7 @@ KinetelDesignerPlugin::KinetelDesignerPlugin(QObject *parent) : QObject(parent) 
 
 QString KinetelDesignerPlugin::name() const { return QStringLiteral("Kinetel"); }
 QString KinetelDesignerPlugin::group() const { return QStringLiteral("moxKinetel"); }
-QString KinetelDesignerPlugin::toolTip() const { return QStringLiteral("mox.Soft Animiertes GIF-Control"); }
+QString KinetelDesignerPlugin::toolTip() const { return QString::fromUtf8(KinetelDescriptions::kLibraryText); }
 QString KinetelDesignerPlugin::whatsThis() const { return toolTip(); }
 QString KinetelDesignerPlugin::includeFile() const { return QStringLiteral("Kinetel.h"); }
 QIcon KinetelDesignerPlugin::icon() const { return QIcon(); }

@@ -4,9 +4,12 @@
 #include "Init.h"
 #include "Kinetel.h"
 #include "KinetelColors.h"
+#include "KinetelDescriptions.h"
 #include "KinetelPropertyBag.h"
 #include <QApplication>
 #include <QFile>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 #include <memory>
@@ -122,6 +125,23 @@ TEST_F(KinetelTest, PropertiesDefaultSetAndAnnounce)
         EXPECT_EQ(control->ExtraTime(), c.out) << c.in;
     }
     EXPECT_EQ(moxKinetel::Init().Version(), "1.0.4");
+}
+
+TEST_F(KinetelTest, EveryPublishedMemberHasItsHelpText)
+{
+    QStringList members{"Action", "Refresh", "ShowAboutBox"};
+    const QMetaObject *meta = &Kinetel::staticMetaObject;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        members << meta->property(i).name();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        if (meta->method(i).methodType() == QMetaMethod::Signal)
+            members << QString::fromLatin1(meta->method(i).name());
+    members.removeAll("propertyChanged");
+    members.removeAll("runtimeError");
+    EXPECT_EQ(members.size(), 30);
+    for (const QString &m : members)
+        EXPECT_FALSE(KinetelDescriptions::of(m).isEmpty()) << m.toStdString();
+    EXPECT_TRUE(KinetelDescriptions::of("toolTip").isEmpty());
 }
 
 TEST_F(KinetelTest, FirstHyperlinkTurnsThePointerIntoAHand)
