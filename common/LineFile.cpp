@@ -80,7 +80,8 @@ bool write(const QString &path, const QStringList &lines, QString *error)
         return false;
     }
     const QByteArray bytes = encodeLines(lines);
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
+    // flush() first: a failing last flush (full disk) must not be renamed over the old file.
+    if (f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
         f.cancelWriting();
         setError(error, path);
         return false;
