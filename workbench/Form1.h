@@ -50,8 +50,8 @@ public:
     bool isLoaded() const { return m_loaded; }
     void setVisible(bool visible) override;
 
-    // A menu entry (or the entry of a submenu or menu) by its given name, e.g. "alles"
-    // is no menu but "beende", "fel1", "vorla" are; nullptr when unknown.
+    // A menu entry by its given name ("beende", "fel1"); for a menu or submenu
+    // ("dateii", "vorla") its menu action. nullptr when unknown.
     QAction *menuAction(const QString &name) const;
     // Names of every menu entry, in menu order (separators left out).
     QStringList menuActionNames() const;
@@ -65,7 +65,7 @@ public:
     // returns true. Quit, close and update commands ask this first.
     bool refuseWhileBusy();
 
-    // Subjects (nullptr until their work adds them to createSubjects).
+    // The subjects, one of each, created with the window.
     RecipientList *recipientList() const { return m_recipientList; }
     RecipientSearch *recipientSearch() const { return m_recipientSearch; }
     ServerSettings *serverSettings() const { return m_serverSettings; }

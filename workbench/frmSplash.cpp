@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QTimer>
 
+// A splash-screen window does not count as the last window: closing it before the
+// installer opens does not end the program.
 frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));

@@ -65,6 +65,8 @@ TEST_F(StartupTest, SplashShowsTheVersionUnderTheHourglass)
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->isVisible());
     EXPECT_TRUE(s->windowFlags() & Qt::FramelessWindowHint);
+    // Its closing must not count as the program's last window closing.
+    EXPECT_FALSE(s->testAttribute(Qt::WA_QuitOnClose));
     EXPECT_EQ(s->size(), QSize(423, 259));
     EXPECT_EQ(s->Label1->text(), QStringLiteral("3.2.2"));
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
