@@ -99,6 +99,7 @@ struct HTMLed::Private {
     HTMLedLanguage language;
     std::unique_ptr<QTemporaryDir> largeDir;
 
+    bool awaitingLoad = false;
     bool loaded = false;
     bool loadOk = false;
     bool ready = false;
@@ -177,6 +178,7 @@ void HTMLed::Private::beginLoad()
     loaded = false;
     loadOk = false;
     ready = false;
+    awaitingLoad = true;
     updateGuard();
     page->expectLoad();
 }
@@ -301,6 +303,11 @@ HTMLed::HTMLed(QWidget *parent) : QWidget(parent), d(new Private(this))
     d->page->scripts().insert(bridgeScript);
 
     connect(d->page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        // Only the editor's own load counts; a refused navigation also ends in
+        // a (failed) load report while the document stays as it was.
+        if (!d->awaitingLoad)
+            return;
+        d->awaitingLoad = false;
         d->loaded = true;
         d->loadOk = ok;
         if (ok)
