@@ -6,6 +6,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 struct ReadCase {
     const char *name;
     QByteArray bytes;
@@ -65,6 +68,26 @@ TEST(LineFile, FailedRewriteKeepsTheOldFile)
         GTEST_SKIP() << "running with rights that ignore folder permissions";
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(env.readFile("ro/list.dat"), QByteArray("old\r\n"));
+}
+
+TEST(LineFile, RewriteOnAFullDiskKeepsTheOldFile)
+{
+    TestEnvironment env;
+    env.writeFile("emails.dat", "Wahr;a@x.example;A;B;Herr\r\n");
+    // A file-size limit fails writes as a full disk does (root is bound by it too).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit lowered = old;
+    lowered.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+    const QStringList many(100, QStringLiteral("Wahr;someone@example.org;Vorname;Nachname;Frau"));
+    QString error;
+    const bool written = LineFile::write(env.file("emails.dat"), many, &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(env.readFile("emails.dat"), QByteArray("Wahr;a@x.example;A;B;Herr\r\n"));
 }
 
 TEST(LineFile, AFolderInThePlaceOfTheFileIsNotReplaced)
