@@ -121,5 +121,11 @@ void Attachments::uploadLocalImages()
                Prompt::Buttons::Ok, Prompt::Icon::Information, Product::name());
         return;
     }
-    editor->UploadImages();
+    // The editor leaves its failure to us; a silent failure would mail broken pictures.
+    if (!editor->UploadImages()) {
+        QString text = QStringLiteral("Die lokalen Bilder konnten nicht alle auf den Server geladen werden.");
+        if (!editor->lastUploadError().isEmpty())
+            text += QStringLiteral("\r\r") + editor->lastUploadError();
+        MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Critical);
+    }
 }

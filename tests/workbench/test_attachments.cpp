@@ -3,6 +3,7 @@
 #include "common/ScriptedPrompt.h"
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxCommand3.h"
+#include "tests/servers/FtpTestServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbench/Attachments.h"
 #include "workbench/Form1.h"
@@ -10,6 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QUrl>
 #include <QListWidget>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -156,6 +161,64 @@ TEST_F(AttachmentsTest, UploadWithoutLocalImagesOnlyInforms)
                         "werden können!");
     EXPECT_EQ(box.icon, Prompt::Icon::Information);
     EXPECT_EQ(box.title, "Orvane-Newsletter");
+}
+
+class ImageUploadTest : public AttachmentsTest {
+protected:
+    // A document with one local picture whose name needs encoding in an address.
+    void placeLocalImage()
+    {
+        ASSERT_TRUE(form->HTMLed1->waitUntilReady());
+        QDir().mkpath(env.file("images"));
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(env.file("images/mein bild.png")));
+        const QString src = QUrl::fromLocalFile(env.file("images/mein bild.png")).toString(QUrl::FullyEncoded);
+        form->HTMLed1->setDocumentHtml("<p>Bild: <img src=\"" + src + "\"></p>");
+        ASSERT_EQ(form->HTMLed1->LocalImageCount(), 1);
+    }
+    void pointEditorAt(int port)
+    {
+        form->HTMLed1->setFtpServer(QStringLiteral("127.0.0.1:%1").arg(port));
+        form->HTMLed1->setFtpUser(server.user());
+        form->HTMLed1->setFtpPassword(server.password());
+        form->HTMLed1->setFtpServerPath("bilder");
+        form->HTMLed1->setFtpHttpPath("https://www.example.org/bilder");
+        form->HTMLed1->setFtpPassive(true);
+        form->HTMLed1->setFtpTransferType("nb_Binary");
+    }
+    FtpTestServer server;
+};
+
+TEST_F(ImageUploadTest, LocalPicturesGoToTheServerAndPointThere)
+{
+    ASSERT_TRUE(server.start()) << server.errorText().toStdString();
+    QDir().mkpath(server.root() + "/bilder");
+    placeLocalImage();
+    pointEditorAt(server.port());
+    form->menuAction("uplo")->trigger();
+    EXPECT_TRUE(prompt.messageTexts().isEmpty()) << prompt.lastMessageText().toStdString();
+    QFile uploaded(server.root() + "/bilder/mein bild.png");
+    ASSERT_TRUE(uploaded.open(QIODevice::ReadOnly));
+    QFile local(env.file("images/mein bild.png"));
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_EQ(uploaded.readAll(), local.readAll());
+    EXPECT_TRUE(form->HTMLed1->DocumentHtml().contains("https://www.example.org/bilder/mein%20bild.png"));
+    EXPECT_EQ(form->HTMLed1->LocalImageCount(), 0);
+}
+
+TEST_F(ImageUploadTest, FailedUploadIsReported)
+{
+    ASSERT_TRUE(server.start()) << server.errorText().toStdString();
+    const int port = server.port();
+    server.stop(); // nothing listens there any more
+    placeLocalImage();
+    pointEditorAt(port);
+    form->menuAction("uplo")->trigger();
+    ASSERT_EQ(prompt.messageTexts().size(), 1);
+    EXPECT_TRUE(prompt.lastMessageText().startsWith("Die lokalen Bilder konnten nicht alle"));
+    EXPECT_EQ(prompt.records.first().message.icon, Prompt::Icon::Critical);
+    EXPECT_EQ(form->HTMLed1->LocalImageCount(), 1) << "the address stays local";
 }
 
 TEST(UploadHint, ButtonsCloseAndOneAsksForTheSettings)
