@@ -192,12 +192,13 @@ TEST(RecipientDialog, BoxesRefuseSeparatorsAndLineBreaks)
             EXPECT_EQ(box->Text(), "gut") << int(c[0].unicode());
         }
         EXPECT_EQ(d->lastHint(), hinedit::refusedHint());
-        if (auto *line = box->findChild<QLineEdit *>()) {
-            line->setFocus();
-            line->selectAll();
-            typeKeys(line, "x;y");
-            EXPECT_EQ(box->Text(), "xy");
-        }
+        auto *line = box->findChild<QLineEdit *>();
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        typeKeys(line, "x;y");
+        EXPECT_EQ(box->Text(), "xy");
+        line->insert("\t");
+        EXPECT_EQ(box->Text(), "xy");
     }
     // A row read from an old file that holds a lone LF stays editable and unchanged.
     w.grid()->AddRow("Wahr\tlf@x.de\tZeile\nzwei\tB\tHerr");
