@@ -170,6 +170,19 @@ TEST_F(Form1Test, ExistingImagesFolderGivesNoMessage)
     EXPECT_TRUE(QFileInfo::exists(m_env.file("images/bild.png")));
 }
 
+// An unreadable status list is a path/file access error: it skips only the loader's
+// statement, the caption and the later steps still follow.
+TEST_F(Form1Test, UnreadableStatusListIsPassedOver)
+{
+    QDir().mkpath(m_env.file("gesendete.dat"));
+    Settings::set(QStringLiteral("EMail"), QStringLiteral("Name"), QStringLiteral("Absender"));
+    Form1 &f = load();
+    EXPECT_TRUE(m_reports.isEmpty());
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Orvane-Newsletter V3.2.2"));
+    EXPECT_EQ(f.txtName->Text(), QStringLiteral("Absender"));
+    EXPECT_EQ(f.txtPrio->ListIndex(), 1);
+}
+
 // A failing conversion skips only its own statement: the later upload values still
 // reach the editor.
 TEST_F(Form1Test, EditorUploadValuesPassOverTypeMismatches)
