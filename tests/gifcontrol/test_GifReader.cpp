@@ -205,8 +205,9 @@ TEST(GifReader, DownloadsOverLoopbackHttp)
         reader.events.errorLoading = [&] { events << "error"; };
         EXPECT_EQ(readError(reader, c.address), c.error) << c.address.toStdString();
         EXPECT_EQ(events, c.events) << c.address.toStdString();
-        if (c.error == 0)
+        if (c.error == 0) {
             EXPECT_EQ(reader.frames.size(), 3u);
+        }
         EXPECT_TRUE(temp.entries().isEmpty()) << c.address.toStdString();
     }
 }
