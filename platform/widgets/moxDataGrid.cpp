@@ -506,7 +506,7 @@ int moxDataGridRow::CellPicture(const QString &columnKey) const
     auto data = m_data.lock();
     if (!data || !m_grid)
         return 0;
-    return data->pictures.value(m_grid->d->model->columnIndex(columnKey));
+    return data->picture(m_grid->d->model->columnIndex(columnKey));
 }
 
 int moxDataGridPictures::Add(const QIcon &icon)

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/widgets/moxDataGridColumn.h"
+#include "platform/widgets/moxDataGridPictures.h"
 #include "platform/widgets/moxDataGridRow.h"
 
 #include <QString>
@@ -6,8 +8,6 @@
 #include <memory>
 
 class moxDataGridModel;
-class moxDataGridPictures;
-class moxDataGridColumn;
 
 // The list grid: rows count from 1, columns from 1 in the order they were added;
 // a row's text form joins its cells with a TAB. Row order is data: no sorting, no

@@ -63,7 +63,7 @@ QVariant moxDataGridModel::data(const QModelIndex &index, int role) const
             return text == kTrue ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::DecorationRole: {
-        const int picture = r.pictures.value(index.column());
+        const int picture = r.picture(index.column());
         if (picture && m_pictures)
             return m_pictures->Item(picture);
         return {};
@@ -259,10 +259,7 @@ void moxDataGridModel::setPicture(int row0, int column0, int picture)
 {
     if (row0 < 0 || row0 >= m_rows.size() || column0 < 0 || column0 >= m_columns.size())
         return;
-    if (picture > 0)
-        m_rows[row0]->pictures.insert(column0, picture);
-    else
-        m_rows[row0]->pictures.remove(column0);
+    m_rows[row0]->setPicture(column0, picture);
     cellChanged(row0, column0);
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class moxDataGridPictures;
 
@@ -13,7 +14,28 @@ class moxDataGridPictures;
 // kept) and the pictures shown in cells, by column index from 0.
 struct moxDataGridRowData {
     QStringList cells;
-    QHash<int, int> pictures;
+    std::vector<std::pair<int, int>> pictures;  // few per row; a hash would cost far more
+
+    int picture(int column0) const
+    {
+        for (const auto &[c, p] : pictures)
+            if (c == column0)
+                return p;
+        return 0;
+    }
+    void setPicture(int column0, int picture)
+    {
+        for (auto it = pictures.begin(); it != pictures.end(); ++it)
+            if (it->first == column0) {
+                if (picture > 0)
+                    it->second = picture;
+                else
+                    pictures.erase(it);
+                return;
+            }
+        if (picture > 0)
+            pictures.emplace_back(column0, picture);
+    }
 };
 
 // The grid's own model. Rows are shared so row objects can follow them. While
