@@ -6,6 +6,7 @@
 #include "common/ScriptedPrompt.h"
 #include "common/Shell.h"
 #include "platform/widgets/HTMLed.h"
+#include "platform/widgets/moxDataGrid.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxCoolbar2.h"
 #include "platform/widgets/moxTabStrip.h"
@@ -253,21 +254,51 @@ TEST_F(DocumentCommandsTest, CancelledDialogsChangeNothing)
     }
 }
 
-TEST_F(DocumentCommandsTest, FailedSaveKeepsTheEditsMarkedUnsaved)
+TEST_F(DocumentCommandsTest, FailedOpenOrSaveIsShownAndKeepsTheCurrentFile)
 {
     const QString path = writeHtml("ziel.html", "<p>ziel</p>");
     prompt.chooseFile(path);
     press("laden");
     editDocument("<b>neu</b>");
-    const QString blocked = env.file("kein_ordner/datei.html");
     env.writeFile("kein_ordner", "a file where a folder should be");
-    prompt.chooseFile(blocked);
-    press("speichern");
-    EXPECT_EQ(form->Label15->text(), path);
-    EXPECT_EQ(caption(), fileCaption(path, true));
-    EXPECT_TRUE(quickSaveEnabled());
-    ASSERT_FALSE(prompt.messageTexts().isEmpty());
-    EXPECT_TRUE(prompt.lastMessageText().contains("nicht gespeichert"));
+    struct Case {
+        const char *key;
+        QString chosen;
+        const char *message;
+    } cases[] = {
+        {"speichern", env.file("kein_ordner/datei.html"), "nicht gespeichert"},
+        {"laden", env.file("gibt_es_nicht.html"), "nicht geöffnet"},
+    };
+    for (const Case &c : cases) {
+        prompt.clear();
+        prompt.chooseFile(c.chosen);
+        press(c.key);
+        EXPECT_EQ(form->Label15->text(), path) << c.key;
+        EXPECT_EQ(caption(), fileCaption(path, true)) << c.key;
+        EXPECT_TRUE(quickSaveEnabled()) << c.key;
+        ASSERT_EQ(prompt.messageTexts().size(), 1) << c.key;
+        EXPECT_TRUE(prompt.lastMessageText().contains(QString::fromUtf8(c.message))) << c.key;
+    }
+    EXPECT_TRUE(form->HTMLed1->DocumentText().contains("neu"));
+}
+
+TEST_F(DocumentCommandsTest, SubscriptionCheckIsFollowedBySavingTheRecipients)
+{
+    int opened = 0;
+    DocumentCommands::setWindowOpener("anabmeldung1", [&] {
+        ++opened;
+        form->Grid1->AddRow("Wahr\tneu@example.org\tNeu\tLeser\tFrau", 1);
+    });
+    press("anab_bar");
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(env.readFile("emails.dat").contains("neu@example.org"));
+
+    // While a send run walks the rows, the check does not open.
+    RunState::sendRunActive() = true;
+    press("anab_bar");
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(prompt.lastMessageText(), RunState::refusal());
+    DocumentCommands::setWindowOpener("anabmeldung1", {});
 }
 
 TEST_F(DocumentCommandsTest, SubjectIsCopiedIntoTheTitleOnEveryChange)
