@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The editor's script lives in a static library's resources; nothing else pulls them in.
+static void initEditorResources() { Q_INIT_RESOURCE(htmled); }
+
 namespace {
 
 const char kFile[] = "email_daten.dat";
@@ -27,6 +30,7 @@ class SenderListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        initEditorResources();
         m_form = std::make_unique<Form1>();
         m_form->ensureLoaded();
         m_prompt.clear();

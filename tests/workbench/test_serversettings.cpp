@@ -18,12 +18,16 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The editor's script lives in a static library's resources; nothing else pulls them in.
+static void initEditorResources() { Q_INIT_RESOURCE(htmled); }
+
 namespace {
 
 class ServerSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        initEditorResources();
         setShellLauncher([this](const ShellCall &c) {
             m_opened.append(c.target);
             return true;
