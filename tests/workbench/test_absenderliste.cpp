@@ -315,6 +315,20 @@ TEST_F(SenderListTest, FailedSaveIsReportedAndTheRowsStay)
     EXPECT_EQ(fileBytes(), "Berta;;a@b.de;smtp;1;anna;;25\r\n");
 }
 
+TEST_F(SenderListTest, PasswordThatCannotBeProtectedKeepsTheOldFile)
+{
+    const QByteArray before = "Anna;;a@b.de;smtp;1;anna;klar;25\r\n";
+    QFile::remove(SecretProtection::keyFilePath());
+    QDir().mkpath(SecretProtection::keyFilePath());
+    writeLines(before);
+    absenderliste &w = open();
+    ASSERT_EQ(m_prompt.records.size(), 1);
+    EXPECT_EQ(m_prompt.records[0].message.title, "Fehler / Error");
+    EXPECT_FALSE(m_prompt.records[0].message.text.contains("klar"));
+    EXPECT_EQ(fileBytes(), before);  // not rewritten with the password in clear
+    EXPECT_EQ(w.Grid2->Rows(), 1);
+}
+
 TEST_F(SenderListTest, GridEventsAndTooltips)
 {
     writeLines("Anna;;a@b.de;smtp;1;anna;geheim;25\r\n");

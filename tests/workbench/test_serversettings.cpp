@@ -320,3 +320,27 @@ TEST(StoredPassword, KeepsWhatCannotBeRevealed)
     EXPECT_EQ(foreign.toStored(QString()).value(), mine);          // never written back empty
     EXPECT_EQ(SecretProtection::reveal(foreign.toStored("neu").value()).text, "neu");
 }
+
+TEST_F(ServerSettingsTest, PasswordThatCannotBeProtectedIsNeverStoredInClear)
+{
+    Settings::set("EMail", "Passwort", QStringLiteral("vorher"));
+    // No key can be made: its place is taken by a folder.
+    QFile::remove(SecretProtection::keyFilePath());
+    QDir().mkpath(SecretProtection::keyFilePath());
+    form().txtSMTPServer->setText(QStringLiteral("smtp.example.org"));
+    form().txtPasswort->setText(QStringLiteral("klartext"));
+    form().txtPass->setText(QStringLiteral("ftpklartext"));
+    m_prompt.clear();
+    form().Command3->click();
+    form().Command5->click();
+
+    ASSERT_EQ(m_prompt.records.size(), 2);
+    for (const auto &r : m_prompt.records) {
+        EXPECT_EQ(r.message.icon, Prompt::Icon::Critical);
+        EXPECT_NE(r.message.text, "Die Einstellungen wurden gespeichert.");
+    }
+    EXPECT_EQ(Settings::get("EMail", "SMTP"), "smtp.example.org");
+    EXPECT_EQ(Settings::get("EMail", "Passwort"), "vorher");
+    EXPECT_EQ(Settings::get("Bilder_FTP", "Passwort"), "");
+    EXPECT_FALSE(settingsFileText().contains("klartext"));
+}
