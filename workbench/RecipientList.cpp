@@ -15,7 +15,9 @@
 #include "workbench/Form1.h"
 #include "workbench/hinedit.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
@@ -60,12 +62,29 @@ Prompt::Answer tell(const QString &text, Prompt::Buttons buttons, Prompt::Icon i
     return a;
 }
 
+enum class ReadOutcome { Ok, Missing, Failed };
+
+// Reads the whole file as it lies on disk.
+ReadOutcome readBytes(const QString &path, QByteArray *bytes)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return ReadOutcome::Missing;
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        return ReadOutcome::Failed;
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError ? ReadOutcome::Ok : ReadOutcome::Failed;
+}
+
+// Change detection only: tells the bytes this program last read or wrote.
+QByteArray fingerprintOf(QByteArrayView bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Md5); }
+
 // Rewrites the file through a temporary file renamed over it. Unlike a bare
 // commit, this also catches a failing last flush (a full disk): QSaveFile would
 // otherwise rename a cut-off file over the whole old one.
-bool writeLinesWhole(const QString &path, const QStringList &lines, QString *error)
+bool writeLinesWhole(const QString &path, const QStringList &lines, QByteArray &bytes, QString *error)
 {
-    QByteArray bytes;
     qsizetype size = 0;
     for (const QString &l : lines)
         size += l.size() + 2;
@@ -160,23 +179,57 @@ void RecipientList::addColumns()
                         moxDataGrid::AlignLeft, true, c.kindFlags);
 }
 
-// Adds every line of emails.dat as a row at the bottom. False (and the user told)
-// when the file exists but cannot be read.
-bool RecipientList::loadRows()
+void RecipientList::addRows(const QStringList &lines)
 {
     moxDataGrid *grid = m_form->Grid1;
-    const LineFile::ReadResult file = LineFile::read(filePath());
-    if (file.status == LineFile::ReadStatus::Failed) {
-        m_savesBlocked = true;
-        return false;
-    }
     const QString emailKey = QStringLiteral("email");
-    for (const QString &line : file.lines) {
+    for (const QString &line : lines) {
         moxDataGridRow row = grid->AddRow(rowTextFromLine(line));
         if (!row.Cell(emailKey).isEmpty())
             row.setCellPicture(emailKey, 1);
     }
+}
+
+void RecipientList::noteStoredBytes(const QByteArray &bytes)
+{
+    m_storedSize = bytes.size();
+    m_storedFingerprint = fingerprintOf(bytes);
+}
+
+// Adds every line of emails.dat as a row at the bottom. False when the file
+// exists but cannot be read.
+bool RecipientList::loadRows()
+{
+    QByteArray bytes;
+    const ReadOutcome outcome = readBytes(filePath(), &bytes);
+    if (outcome == ReadOutcome::Failed) {
+        m_savesBlocked = true;
+        return false;
+    }
+    addRows(LineFile::splitLines(AnsiCodec::decode(bytes)));
+    noteStoredBytes(bytes);
     m_savesBlocked = false;
+    return true;
+}
+
+// Lines that were appended to emails.dat behind this program's back (the address
+// importers append and ask for a restart) become rows at the bottom, where the
+// next start would show them, so that the rewrite does not drop them.
+bool RecipientList::takeInAppendedLines()
+{
+    const QFileInfo info(filePath());
+    if (!info.isFile() || info.size() <= m_storedSize)
+        return false;
+    QByteArray bytes;
+    if (readBytes(filePath(), &bytes) != ReadOutcome::Ok || bytes.size() <= m_storedSize)
+        return false;
+    if (fingerprintOf(QByteArrayView(bytes).first(m_storedSize)) != m_storedFingerprint)
+        return false;  // changed in place, not appended to
+    // The importers end every line they add with CR LF; what they appended reads
+    // as lines of its own even after a stored last line that had none.
+    m_form->Grid1->LockRedraw(true);
+    addRows(LineFile::splitLines(AnsiCodec::decode(bytes.mid(m_storedSize))));
+    m_form->Grid1->LockRedraw(false);
     return true;
 }
 
@@ -250,16 +303,23 @@ bool RecipientList::SaveRecipientList()
     }
     QString error;
     bool ok = false;
+    bool tookIn = false;
     {
         BusyCursor busy;
+        tookIn = takeInAppendedLines();
         const int rows = grid->Rows();
         QStringList lines;
         lines.reserve(rows);
         for (int r = 1; r <= rows; ++r)
             lines.append(lineFromRowText(grid->RowText(r)));
-        ok = writeLinesWhole(filePath(), lines, &error);
+        QByteArray bytes;
+        ok = writeLinesWhole(filePath(), lines, bytes, &error);
+        if (ok)
+            noteStoredBytes(bytes);
         grid->Redraw();
     }
+    if (tookIn)
+        UpdateCountLabels();
     if (!ok) {
         tell(error + QStringLiteral("\r\rDie bisherige Datei bleibt erhalten, die Liste im Programm ebenfalls. "
                                     "Bitte prüfen Sie Speicherplatz und Schreibrechte."),

@@ -19,8 +19,10 @@ public:
     // on until a load succeeds, so that the file is never shrunk to what was read.
     void LoadRecipientList();
     // Rewrites emails.dat from Grid1 (atomically: a failed write leaves the old
-    // file whole). False when the save was refused or failed; the user is told
-    // either way and the grid keeps its rows.
+    // file whole). Lines appended to the file since it was last read or written
+    // (by an import) are first added to the grid, so the rewrite keeps them.
+    // False when the save was refused or failed; the user is told either way and
+    // the grid keeps its rows.
     bool SaveRecipientList();
     // Replaces Grid1's rows by what emails.dat holds now (e.g. after an import
     // appended lines to the file) and sets the count labels. False when the file
@@ -57,6 +59,9 @@ private:
     void connectControls();
     void addColumns();
     bool loadRows();
+    void addRows(const QStringList &lines);
+    void noteStoredBytes(const QByteArray &bytes);
+    bool takeInAppendedLines();
     void handleCommandClick(int index);
     void handleCommandMenu(const QString &key);
     void offerSalutations(int row, int column);
@@ -66,4 +71,7 @@ private:
 
     Form1 *m_form;
     bool m_savesBlocked = false;
+    // Size and fingerprint of emails.dat as last read or written here.
+    qint64 m_storedSize = 0;
+    QByteArray m_storedFingerprint;
 };

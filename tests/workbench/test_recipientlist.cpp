@@ -2,6 +2,7 @@
 // the salutation choices, refused characters, and failing reads and writes.
 #include "tests/workbench/RecipientWindow.h"
 
+#include "common/LineFile.h"
 #include "common/Settings.h"
 #include "platform/widgets/moxDataGridColumn.h"
 #include "platform/widgets/moxDataGridPictures.h"
@@ -189,6 +190,49 @@ TEST(RecipientListFile, ColumnWidthsAreStoredButNotRead)
         EXPECT_EQ(widths[2], QString::number(321 * 15));
         delete form;
     }
+}
+
+TEST(RecipientListFile, LinesAnImportAppendedSurviveTheNextSave)
+{
+    const QByteArray appended = "Wahr;neu1@x.de;N;Eins;Herr\r\nFalsch;neu2@x.de;N;Zwei;Frau\r\n";
+    struct Case {
+        const char *name;
+        std::optional<QByteArray> atStart;  // nullopt: no file at start
+        bool saveFirst;                     // a save between the load and the import
+        QStringList rowsAfter;
+    };
+    const QStringList three = {"Wahr;anna@example.org;Anna;Berg;Frau", "Falsch;bert@example.org;Bert;Acker;Herr",
+                               "Wahr;carl@example.org;Carl;Moor;Herr Dr."};
+    const QStringList imported = {"Wahr;neu1@x.de;N;Eins;Herr", "Falsch;neu2@x.de;N;Zwei;Frau"};
+    const QList<Case> cases = {
+        {"appended after the load", kThreeRows, false, three + imported},
+        {"appended after a save", kThreeRows, true, three + imported},
+        {"file created by the import", std::nullopt, false, imported},
+        {"last stored line had no line end", kThreeRows.chopped(2), false, three + imported},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecipientWindow w(c.atStart);
+        if (c.saveFirst)
+            ASSERT_TRUE(w.list()->SaveRecipientList());
+        ASSERT_TRUE(LineFile::append(ProgramFolder::file("emails.dat"), LineFile::splitLines(QString::fromLatin1(appended))));
+        // A change in the main window before the restart the import asked for.
+        w.grid()->setCell(1, 4, w.grid()->Cell(1, 4));
+        ASSERT_TRUE(w.list()->SaveRecipientList());
+        EXPECT_EQ(w.rowLines(), c.rowsAfter);
+        EXPECT_EQ(w.stored(), (c.rowsAfter.join("\r\n") + "\r\n").toLatin1());
+        const QString n = QString::number(c.rowsAfter.size());
+        EXPECT_EQ(w.labels(), n + " Empfänger vorhanden. | " + n);
+        // Taken in once: the next save adds nothing.
+        ASSERT_TRUE(w.list()->SaveRecipientList());
+        EXPECT_EQ(w.grid()->Rows(), c.rowsAfter.size());
+    }
+
+    // A file changed in place (not appended to) is no import: the grid's rows are stored.
+    RecipientWindow w;
+    w.env.writeFile("emails.dat", "Wahr;fremd@x.de;F;R;Herr\r\n" + kThreeRows);
+    ASSERT_TRUE(w.list()->SaveRecipientList());
+    EXPECT_EQ(w.stored(), kThreeRows);
 }
 
 TEST(RecipientListClear, AsksAndEmptiesListFileAndLabelsOnlyOnYes)
