@@ -10,8 +10,6 @@
 #include "platform/widgets/moxDataGrid.h"
 #include "platform/widgets/moxDataGridPictures.h"
 #include "platform/widgets/moxDataGridRow.h"
-#include "platform/widgets/moxText.h"
-#include "platform/widgets/xpCheck.h"
 #include "workbench/Form1.h"
 #include "workbench/hinedit.h"
 
@@ -41,7 +39,7 @@ struct ColumnSpec {
 // Grid1's columns in the order the file stores the fields.
 const ColumnSpec kColumns[] = {
     {"wahl", "Wahl", 800, moxDataGrid::KindCheckBox},
-    {"email", "E-Mail Adresse", 3000, 512 + moxDataGrid::KindMailLink},
+    {"email", "E-Mail Adresse", 3000, moxDataGrid::KindOpensLink + moxDataGrid::KindMailLink},
     {"vorname", "Vorname", 2040, moxDataGrid::KindText},
     {"nachname", "Nachname", 2500, moxDataGrid::KindText},
     {"anrede", "Anrede", 1715, moxDataGrid::KindDropDown},
@@ -260,7 +258,7 @@ void RecipientList::LoadRecipientList()
         QDir().mkpath(ProgramFolder::file(QStringLiteral("report")));
     }
     if (!loaded) {
-        tell(QStringLiteral("Die Empfängerliste \"%1\" konnte nicht gelesen werden.\r\r"
+        tell(QStringLiteral("Die Empfängerliste \"%1\" konnte nicht gelesen werden.\n\n"
                             "Damit keine Empfänger verloren gehen, werden Änderungen an der Liste nicht "
                             "gespeichert, bis die Datei wieder gelesen werden kann.")
                  .arg(QDir::toNativeSeparators(filePath())),
@@ -295,7 +293,7 @@ bool RecipientList::SaveRecipientList()
     if (!grid)
         return false;
     if (m_savesBlocked) {
-        tell(QStringLiteral("Die Empfängerliste wurde nicht gespeichert, weil \"%1\" beim Start nicht gelesen "
+        tell(QStringLiteral("Die Empfängerliste wurde nicht gespeichert, weil \"%1\" beim Laden nicht gelesen "
                             "werden konnte. Die Datei bleibt unverändert.")
                  .arg(kFileName),
              Prompt::Buttons::Ok, Prompt::Icon::Warning);
@@ -321,7 +319,7 @@ bool RecipientList::SaveRecipientList()
     if (tookIn)
         UpdateCountLabels();
     if (!ok) {
-        tell(error + QStringLiteral("\r\rDie bisherige Datei bleibt erhalten, die Liste im Programm ebenfalls. "
+        tell(error + QStringLiteral("\n\nDie bisherige Datei bleibt erhalten, die Liste im Programm ebenfalls. "
                                     "Bitte prüfen Sie Speicherplatz und Schreibrechte."),
              Prompt::Buttons::Ok, Prompt::Icon::Critical);
     }
