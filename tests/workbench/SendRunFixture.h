@@ -134,6 +134,13 @@ struct SendWindow {
         delete frmLog::existing();
     }
 
+    // The Send button's own click (its drop-down arrow is the test-message item).
+    void pressSend() const
+    {
+        if (form->cmdSend->isEnabled())
+            emit form->cmdSend->Click(form->cmdSend->Index());
+    }
+
     SendRun *run() const { return form->findChild<SendRun *>(); }
     SendStatus *status() const { return form->findChild<SendStatus *>(); }
     TestMessage *testMessage() const { return form->findChild<TestMessage *>(); }

@@ -1,7 +1,10 @@
-#include "workbench/SendRun.h"
+#include "tests/workbench/SendRunFixture.h"
 
 #include "common/Product.h"
-#include "tests/support/TestEnvironment.h"
+#include "workbench/RunState.h"
+
+#include <QDirIterator>
+#include <QTcpServer>
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,4 +138,399 @@ TEST(SendRunRules, ArchiveFileNameStaysInsideTheRunFolder)
         const QFileInfo target(runFolder + "/" + SendRun::archiveFileName(address, "EML"));
         EXPECT_EQ(QDir::cleanPath(target.absolutePath()), QDir::cleanPath(runFolder)) << address.toStdString();
     }
+}
+
+// ---- The run on the main window, against a real SMTP server ----
+
+namespace {
+
+QString writeAttachment(const TestEnvironment &env, const QString &name, int bytes)
+{
+    QByteArray data(bytes, '\0');
+    for (int i = 0; i < bytes; ++i)
+        data[i] = char((i * 7919 + i / 13) & 0xff);
+    env.writeFile("anlagen/" + name, data);
+    return env.file("anlagen/" + name);
+}
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+}
+
+TEST(SendRunWindow, MarkedRowsGetPersonalisedMessagesInGridOrder)
+{
+    SendWindow w;
+    ASSERT_TRUE(w.start(tenRowsMarked259())) << w.server.errorText().toStdString();
+    w.form->Check1->setValue(1);
+    w.form->txtPrio->setListIndex(2);
+    const QString a1 = writeAttachment(w.env, "preisliste.pdf", 3000);
+    const QString a2 = writeAttachment(w.env, "bild.png", 2000);
+    w.form->lstAttachments->addItem(a1);
+    w.form->lstAttachments->addItem(a2);
+
+    w.pressSend();
+
+    ASSERT_EQ(w.server.messages().size(), 3);
+    const QList<int> sentRows = {2, 5, 9};
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(sentRows[i]);
+        const QString address = "r" + n + "@example.org";
+        EXPECT_EQ(w.server.recipients(i), QStringList{address});
+        const QJsonObject m = w.server.parse(i);
+        const QString values = "Anrede" + n + " Vor" + n + " Nach" + n + ", " + address + " von 10";
+        EXPECT_TRUE(partText(m, "text/html").contains(values)) << partText(m, "text/html").toStdString();
+        EXPECT_TRUE(partText(m, "text/html").contains("abmelden?e=" + address));
+        EXPECT_FALSE(partText(m, "text/html").contains("!EMAIL!"));
+        EXPECT_TRUE(partText(m, "text/plain").contains(values)) << partText(m, "text/plain").toStdString();
+        EXPECT_FALSE(partText(m, "text/plain").contains("!EMAIL!"));
+        EXPECT_EQ(header(m, "Subject"), "Neuigkeiten im März");
+        EXPECT_TRUE(header(m, "From").contains("absender@example.org"));
+        EXPECT_TRUE(header(m, "X-Priority").startsWith("5")) << header(m, "X-Priority").toStdString();
+        EXPECT_TRUE(header(m, "Disposition-Notification-To").contains("absender@example.org"));
+        EXPECT_EQ(header(m, "Organization"), "Firma GmbH");
+        EXPECT_EQ(header(m, "X-Mailer"), SendRun::mailerIdentification());
+        EXPECT_EQ(attachmentNames(m), (QStringList{"preisliste.pdf", "bild.png"}));
+    }
+    // Newest first, the last one selected; the label names the last marked row.
+    EXPECT_EQ(w.statusRows(), (QStringList{"Wahr;r9@example.org;Gesendet;12 okay",
+                                           "Wahr;r5@example.org;Gesendet;12 okay",
+                                           "Wahr;r2@example.org;Gesendet;12 okay"}));
+    EXPECT_EQ(w.form->Grid2->Row(), 1);
+    EXPECT_EQ(w.form->Label4->text(), "9");
+    EXPECT_EQ(w.completion.subjects, QStringList{"Neuigkeiten im März"});
+    EXPECT_TRUE(w.form->cmdSend->isEnabled());
+    EXPECT_FALSE(w.form->cmdCancel->isEnabled());
+    EXPECT_FALSE(RunState::sendRunActive());
+    EXPECT_TRUE(w.runFolders().isEmpty()); // archiving off
+}
+
+TEST(SendRunWindow, ArchiveHoldsOneCopyPerMessageAndTheLogFile)
+{
+    SendWindow w;
+    SmtpTestServer::Options options;
+    options.user = "kunde";
+    options.password = "Geheim-Passwort-77";
+    ASSERT_TRUE(w.start(tenRowsMarked259(), options)) << w.server.errorText().toStdString();
+    w.form->chkSMTPAUTH->setValue(1);
+    w.form->txtUserName->setText("kunde");
+    w.form->txtPasswort->setText("Geheim-Passwort-77");
+    w.form->xpOption1->setValue(true);
+    w.selectArchiveFormat("TXT");
+    w.form->ZIPCheck1->setValue(1);
+    w.form->txtKB->setText("2.5"); // 2 kB: the two files (3 kB) travel as one ZIP
+    w.form->lstAttachments->addItem(writeAttachment(w.env, "a.pdf", 1500));
+    w.form->lstAttachments->addItem(writeAttachment(w.env, "b.pdf", 1500));
+    w.form->Command4->click(); // logging on
+    ASSERT_TRUE(w.form->Command4->Pressed());
+
+    w.pressSend();
+
+    ASSERT_EQ(w.server.messages().size(), 3);
+    EXPECT_EQ(attachmentNames(w.server.parse(0)), QStringList{"Anlagen.zip"});
+    ASSERT_EQ(w.runFolders().size(), 1);
+    const QString run = w.runFolders().first();
+    EXPECT_TRUE(QRegularExpression("^\\d{8}_\\d{6}$").match(run).hasMatch()) << run.toStdString();
+    const QString folder = ProgramFolder::file("archiv/" + run);
+    EXPECT_EQ(filesBelow(folder), (QStringList{"logfile.txt", "r2@example.org.TXT", "r5@example.org.TXT",
+                                               "r9@example.org.TXT"}));
+    // Each copy is the message as it went out.
+    EXPECT_EQ(w.env.readFile("archiv/" + run + "/r5@example.org.TXT"), w.server.messageBytes(1));
+    const QByteArray log = w.env.readFile("archiv/" + run + "/logfile.txt");
+    EXPECT_TRUE(log.contains("RCPT")) << log.toStdString();
+    EXPECT_TRUE(log.contains("r9@example.org"));
+    // No credential reaches the log, neither in clear nor as AUTH PLAIN/LOGIN would carry it.
+    for (const QByteArray &secret : {QByteArray("Geheim-Passwort-77"), QByteArray("Geheim-Passwort-77").toBase64(),
+                                     QByteArray("\0kunde\0Geheim-Passwort-77", 25).toBase64()}) {
+        EXPECT_FALSE(log.contains(secret));
+        EXPECT_FALSE(frmLog::instance()->txtStatus->Text().toUtf8().contains(secret));
+    }
+    EXPECT_EQ(w.completion.subjects.size(), 1);
+
+    // A second run in the same second or later gets a folder of its own; logging
+    // off writes no log file; the first run's files stay.
+    w.form->Command4->click();
+    ASSERT_FALSE(w.form->Command4->Pressed());
+    w.pressSend();
+    ASSERT_EQ(w.runFolders().size(), 2);
+    const QString second = w.runFolders().at(0) == run ? w.runFolders().at(1) : w.runFolders().at(0);
+    EXPECT_EQ(filesBelow(ProgramFolder::file("archiv/" + second)),
+              (QStringList{"r2@example.org.TXT", "r5@example.org.TXT", "r9@example.org.TXT"}));
+    EXPECT_EQ(filesBelow(folder).size(), 4);
+
+    // Archiving off: no folder, no copy.
+    w.form->xpOption2->setValue(true);
+    w.pressSend();
+    EXPECT_EQ(w.runFolders().size(), 2);
+    EXPECT_EQ(w.form->moxSMTP1->ArchiveFile(), QString());
+    EXPECT_EQ(w.server.messages().size(), 9);
+}
+
+TEST(SendRunWindow, AnAddressCannotPlaceItsArchiveCopyOutsideTheRunFolder)
+{
+    SendWindow w;
+    QList<RecipientRecord> rows = {{"Wahr", "\"../../x\"@example.org", "A", "B", "C"},
+                                   {"Wahr", "a/../../b@example.org", "A", "B", "C"},
+                                   {"Wahr", "../../x@y", "A", "B", "C"}};
+    ASSERT_TRUE(w.start(rows)) << w.server.errorText().toStdString();
+    w.form->xpOption1->setValue(true);
+    w.selectArchiveFormat("EML");
+    w.pressSend();
+
+    ASSERT_EQ(w.runFolders().size(), 1);
+    const QString runPrefix = "archiv/" + w.runFolders().first() + "/";
+    for (const QString &file : filesBelow(w.env.root()))
+        if (file.startsWith("program/archiv"))
+            EXPECT_TRUE(file.startsWith("program/" + runPrefix) && !file.mid(QString("program/" + runPrefix).size()).contains('/'))
+                << file.toStdString();
+    EXPECT_GE(filesBelow(ProgramFolder::file(runPrefix)).size(), 1); // what the server took is archived
+    EXPECT_FALSE(QFileInfo::exists(w.env.root() + "/x@y.EML"));
+    EXPECT_FALSE(QFileInfo::exists(w.env.file("x@y.EML")));
+}
+
+TEST(SendRunWindow, ARejectedRecipientGetsAFailureRowAndTheOthersStillGo)
+{
+    SendWindow w;
+    SmtpTestServer::Options options;
+    options.rejectRecipients = {"r5@example.org"};
+    ASSERT_TRUE(w.start(tenRowsMarked259(), options)) << w.server.errorText().toStdString();
+
+    w.pressSend();
+
+    ASSERT_EQ(w.server.messages().size(), 2);
+    EXPECT_EQ(w.server.recipients(1), QStringList{"r9@example.org"});
+    const QStringList rows = w.statusRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], "Wahr;r9@example.org;Gesendet;12 okay");
+    EXPECT_TRUE(rows[1].startsWith("Falsch;r5@example.org;")) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].endsWith(";550")) << rows[1].toStdString();
+    EXPECT_EQ(rows[2], "Wahr;r2@example.org;Gesendet;12 okay");
+    EXPECT_TRUE(w.completion.subjects.isEmpty());
+}
+
+TEST(SendRunWindow, UnreachableServerForOneMessageShowsTheBoxAndTheNextStillGoes)
+{
+    SendWindow w;
+    ASSERT_TRUE(w.start(tenRowsMarked259())) << w.server.errorText().toStdString();
+    const QString goodPort = w.form->txtSMTPPort->Text();
+    const QString deadPort = QString::number(ServerProcess::freePort());
+    // After the first message the server "goes away"; it is back once the box was closed.
+    bool busyBeforeBox = false;
+    QObject::connect(w.form->moxSMTP1, &moxSMTP::MessageSent, w.form,
+                     [&] { if (w.form->Label4->text() == "2") w.form->txtSMTPPort->setText(deadPort); });
+    w.prompt.afterMessage = [&](const Prompt::Message &) {
+        busyBeforeBox = !w.form->cmdSend->isEnabled();
+        w.form->txtSMTPPort->setText(goodPort);
+    };
+
+    w.pressSend();
+
+    ASSERT_EQ(w.prompt.records.size(), 1);
+    const Prompt::Message box = w.prompt.records[0].message;
+    EXPECT_TRUE(box.text.startsWith("Fehler beim Verbinden mit dem Mailserver\r\n")) << box.text.toStdString();
+    EXPECT_GT(box.text.size(), QString("Fehler beim Verbinden mit dem Mailserver\r\n").size());
+    EXPECT_EQ(box.buttons, Prompt::Buttons::Ok);
+    EXPECT_EQ(box.icon, Prompt::Icon::None);
+    EXPECT_TRUE(box.title.isEmpty());
+    EXPECT_TRUE(busyBeforeBox);
+    ASSERT_EQ(w.server.messages().size(), 2);
+    EXPECT_EQ(w.server.recipients(0), QStringList{"r2@example.org"});
+    EXPECT_EQ(w.server.recipients(1), QStringList{"r9@example.org"});
+    EXPECT_EQ(w.statusRows(), (QStringList{"Wahr;r9@example.org;Gesendet;12 okay",
+                                           "Wahr;r2@example.org;Gesendet;12 okay"}));
+    EXPECT_TRUE(w.completion.subjects.isEmpty());
+    EXPECT_TRUE(w.form->cmdSend->isEnabled());
+}
+
+TEST(SendRunWindow, CancelDuringALargeTransferGivesUpOnlyThatMessage)
+{
+    SendWindow w;
+    ASSERT_TRUE(w.start(tenRowsMarked259())) << w.server.errorText().toStdString();
+    w.form->lstAttachments->addItem(writeAttachment(w.env, "gross.bin", 6 * 1024 * 1024));
+    bool cancelled = false;
+    QObject::connect(w.form->moxSMTP1, &moxSMTP::Progress, w.form, [&](int percent) {
+        if (!cancelled && w.form->Label4->text() == "2" && percent > 0 && percent < 100) {
+            cancelled = true;
+            w.prompt.answer(Prompt::Answer::Yes);
+            w.form->cmdCancel->click();
+        }
+    });
+
+    w.pressSend();
+
+    ASSERT_TRUE(cancelled);
+    const Prompt::Message ask = w.prompt.records.value(0).message;
+    EXPECT_EQ(ask.text, "Sendevorgang wiklich abbrechen?");
+    EXPECT_EQ(ask.title, "Abbrechen");
+    EXPECT_EQ(ask.buttons, Prompt::Buttons::YesNo);
+    QStringList delivered;
+    for (int i = 0; i < w.server.messages().size(); ++i)
+        delivered << w.server.recipients(i);
+    EXPECT_EQ(delivered, (QStringList{"r5@example.org", "r9@example.org"}));
+    const QStringList rows = w.statusRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[2].startsWith("Falsch;r2@example.org;")) << rows[2].toStdString();
+    EXPECT_TRUE(w.completion.subjects.isEmpty());
+
+    // Answered No, the transfer goes on.
+    cancelled = false;
+    QObject::disconnect(w.form->moxSMTP1, &moxSMTP::Progress, w.form, nullptr);
+    QObject::connect(w.form->moxSMTP1, &moxSMTP::Progress, w.form, [&](int percent) {
+        if (!cancelled && percent > 0 && percent < 100) {
+            cancelled = true;
+            w.prompt.answer(Prompt::Answer::No);
+            w.form->cmdCancel->click();
+        }
+    });
+    w.pressSend();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(w.server.messages().size(), 5);
+    EXPECT_EQ(w.completion.subjects.size(), 1);
+}
+
+TEST(SendRunWindow, NoMarkedRowSendsNothingAndShowsNoDialog)
+{
+    SendWindow w;
+    QList<RecipientRecord> rows;
+    for (int n = 1; n <= 4; ++n)
+        rows << recipient(n % 2 ? "Falsch" : "wahr", n);
+    ASSERT_TRUE(w.start(rows)) << w.server.errorText().toStdString();
+    w.form->xpOption1->setValue(true);
+    w.form->Command4->click();
+
+    w.pressSend();
+
+    EXPECT_TRUE(w.server.messages().isEmpty());
+    EXPECT_TRUE(w.statusRows().isEmpty());
+    EXPECT_TRUE(w.completion.subjects.isEmpty());
+    EXPECT_TRUE(w.prompt.records.isEmpty());
+    EXPECT_TRUE(w.form->cmdSend->isEnabled());
+    EXPECT_FALSE(w.form->cmdCancel->isEnabled());
+    EXPECT_EQ(w.form->Label4->text(), "Label4");
+    // The run folder is made anyway, holding only the (empty) log file.
+    ASSERT_EQ(w.runFolders().size(), 1);
+    EXPECT_EQ(filesBelow(ProgramFolder::file("archiv/" + w.runFolders().first())), QStringList{"logfile.txt"});
+}
+
+TEST(SendRunWindow, EmptySubjectAsksFirst)
+{
+    struct Case { Prompt::Answer answer; int messages; int tab; };
+    for (const Case c : {Case{Prompt::Answer::Yes, 0, 7}, Case{Prompt::Answer::No, 3, 1}}) {
+        SendWindow w;
+        ASSERT_TRUE(w.start(tenRowsMarked259())) << w.server.errorText().toStdString();
+        w.form->txtBetreff->setText("");
+        w.form->moxTabStrip1->setSelectedTab(1);
+        w.prompt.answer(c.answer);
+
+        w.pressSend();
+
+        ASSERT_GE(w.prompt.records.size(), 1);
+        const Prompt::Message ask = w.prompt.records[0].message;
+        EXPECT_EQ(ask.text, "Sie haben die Betreffzeile nicht ausgefüllt.\r\rWollen Sie dies jetzt nachholen?");
+        EXPECT_EQ(ask.title, "Fehlende Eingabe");
+        EXPECT_EQ(ask.icon, Prompt::Icon::Critical);
+        EXPECT_EQ(ask.buttons, Prompt::Buttons::YesNo);
+        EXPECT_EQ(w.server.messages().size(), c.messages);
+        EXPECT_EQ(w.form->moxTabStrip1->SelectedTab(), c.tab);
+        EXPECT_EQ(w.statusRows().size(), c.messages);
+        for (int i = 0; i < c.messages; ++i)
+            EXPECT_EQ(header(w.server.parse(i), "Subject"), "");
+    }
+}
+
+TEST(SendRunWindow, WhileARunIsActiveItCannotStartAgain)
+{
+    SendWindow w;
+    ASSERT_TRUE(w.start(tenRowsMarked259())) << w.server.errorText().toStdString();
+    QStringList refusals;
+    bool activeDuringRun = false;
+    QObject::connect(w.form->moxSMTP1, &moxSMTP::MessageSent, w.form, [&] {
+        if (w.form->Label4->text() != "5")
+            return;
+        activeDuringRun = RunState::sendRunActive();
+        const int before = w.prompt.records.size();
+        w.run()->runSend();
+        w.testMessage()->onSendMenu("testmail");
+        for (int i = before; i < w.prompt.records.size(); ++i)
+            refusals << w.prompt.records[i].message.text;
+    });
+
+    w.pressSend();
+
+    EXPECT_TRUE(activeDuringRun);
+    ASSERT_EQ(refusals.size(), 2);
+    for (const QString &text : refusals)
+        EXPECT_TRUE(text.startsWith("Der Versand läuft noch")) << text.toStdString();
+    EXPECT_EQ(w.server.messages().size(), 3); // nothing sent twice
+    EXPECT_FALSE(RunState::sendRunActive());
+}
+
+TEST(SendRunWindow, NumberBoxFaultsKeepWhatTheComponentHad)
+{
+    SendWindow w;
+    ASSERT_TRUE(w.start({recipient("Wahr", 1)})) << w.server.errorText().toStdString();
+    w.pressSend(); // puts the good port, priority 3 and threshold 0
+    ASSERT_EQ(w.server.messages().size(), 1);
+
+    w.form->txtSMTPPort->setText("abc");
+    w.form->txtPrio->setListIndex(-1);
+    w.form->ZIPCheck1->setValue(1);
+    w.form->txtKB->setText("99999999999");
+    w.pressSend();
+    EXPECT_EQ(w.server.messages().size(), 2); // tried, and delivered, on the port it had
+    EXPECT_EQ(w.form->moxSMTP1->Port(), w.server.port());
+    EXPECT_EQ(w.form->moxSMTP1->Priority(), 3);
+    EXPECT_EQ(w.form->moxSMTP1->ZipThreshold(), 0);
+    EXPECT_EQ(w.form->moxSMTP1->Mailer(), SendRun::mailerIdentification());
+}
+
+TEST(SendRunWindow, AuthenticationSwitchedOffSendsNoCredentials)
+{
+    SendWindow w;
+    ASSERT_TRUE(w.start({recipient("Wahr", 1)})) << w.server.errorText().toStdString();
+    w.form->chkSMTPAUTH->setValue(1);
+    w.form->txtUserName->setText("kunde");
+    w.form->txtPasswort->setText("geheim");
+    // This server offers no login: with authentication on the message cannot go.
+    w.pressSend();
+    EXPECT_EQ(w.server.messages().size(), 0);
+    EXPECT_TRUE(w.form->moxSMTP1->UseAuth());
+
+    w.form->chkSMTPAUTH->setValue(0);
+    w.pressSend();
+    EXPECT_FALSE(w.form->moxSMTP1->UseAuth());
+    EXPECT_EQ(w.server.messages().size(), 1);
+}
+
+TEST(SendRunWindow, LogToggleFollowsThePressedStateAndGatesTheProtocolLines)
+{
+    SendWindow w;
+    ASSERT_TRUE(w.start({recipient("Wahr", 1)})) << w.server.errorText().toStdString();
+    EXPECT_FALSE(w.form->Command4->Pressed());
+
+    w.pressSend(); // logging off: no line reaches the log window
+    EXPECT_TRUE(frmLog::existing() == nullptr || frmLog::existing()->txtStatus->Text().isEmpty());
+
+    w.form->Command4->click();
+    EXPECT_EQ(w.form->Command4->Caption(), "Logbuch &deaktivieren");
+    EXPECT_EQ(w.form->Command4->Picture(), 6942);
+    EXPECT_TRUE(w.form->Command2->isEnabled());
+    w.pressSend();
+    const QString firstRun = frmLog::instance()->txtStatus->Text();
+    EXPECT_TRUE(firstRun.contains("RCPT"));
+    EXPECT_TRUE(firstRun.contains("MAIL FROM"));
+
+    w.form->Command4->click();
+    EXPECT_EQ(w.form->Command4->Caption(), "Logbuch a&ktivieren");
+    EXPECT_EQ(w.form->Command4->Picture(), 6947);
+    EXPECT_FALSE(w.form->Command2->isEnabled());
+    w.pressSend();
+    EXPECT_EQ(frmLog::instance()->txtStatus->Text(), firstRun);
 }
