@@ -1,5 +1,6 @@
 #include "workbench/ServerSettings.h"
 #include "workbench/Form1.h"
+#include "workbench/absenderliste.h"
 
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
@@ -13,6 +14,7 @@
 #include "platform/widgets/xpCheck.h"
 #include "platform/widgets/xpOption.h"
 
+#include <QAction>
 #include <QDir>
 
 namespace {
@@ -57,6 +59,10 @@ ServerSettings::ServerSettings(Form1 *form) : QObject(form), m_form(form)
     connect(m_form->Command8, &moxCommand3::Click, this, &ServerSettings::openArchiveFolder);
     connect(m_form->txtServerPfad, &moxText::ButtonClick, this, &ServerSettings::showServerPathHelp);
     connect(m_form->txtHTTPPfad, &moxText::ButtonClick, this, &ServerSettings::showHttpPathHelp);
+    // The sender profiles open from tab 2 and from the file menu.
+    connect(m_form->Command7, &moxCommand3::Click, this, [this] { absenderliste::showModal(m_form); });
+    if (QAction *entry = m_form->menuAction(QStringLiteral("absende")))
+        connect(entry, &QAction::triggered, this, [this] { absenderliste::showModal(m_form); });
 }
 
 QString ServerSettings::archiveFolder() { return ProgramFolder::file(QStringLiteral("archiv")); }

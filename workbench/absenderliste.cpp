@@ -14,6 +14,7 @@
 
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,8 +72,11 @@ absenderliste::~absenderliste() = default;
 
 void absenderliste::showModal(Form1 *form)
 {
-    absenderliste window(form);
-    window.exec();
+    // On the heap: UnloadAllForms may close it from inside its own exec().
+    QPointer<absenderliste> window = new absenderliste(form);
+    window->exec();
+    if (window && !isUnloadingAllForms())
+        delete window.data();
 }
 
 QString absenderliste::filePath() { return ProgramFolder::file(QStringLiteral("email_daten.dat")); }

@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTimer>
+#include <QAction>
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -434,5 +437,25 @@ TEST(SenderLine, RowTextRoundTrip)
         StoredPassword p;
         EXPECT_EQ(absenderliste::rowTextFromLine(c.line, &p), c.rowText);
         EXPECT_EQ(absenderliste::lineFromRowText(c.rowText, p).value(), c.back);
+    }
+}
+
+TEST_F(SenderListTest, OpensModallyFromTheButtonAndTheFileMenu)
+{
+    writeLines("Anna;Firma;anna@example.org;smtp.example.org;0;;;25\r\n");
+    for (int way = 0; way < 2; ++way) {
+        bool seen = false;
+        QTimer::singleShot(0, [&seen] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *list = qobject_cast<absenderliste *>(w); list && list->isVisible()) {
+                    seen = list->isModal();
+                    list->close();
+                }
+        });
+        if (way == 0)
+            m_form->Command7->click();
+        else
+            m_form->menuAction("absende")->trigger();
+        EXPECT_TRUE(seen) << way;
     }
 }
