@@ -117,7 +117,7 @@ struct HTMLed::Private {
     bool waitReady(int timeoutMs) const;
     void beginLoad();
     bool load(const QUrl &url);
-    bool loadHtml(const QString &html);
+    bool loadHtml(const QString &html, bool wait = true);
     void updateGuard();
     QString baseFolder() const;
     void changed();
@@ -190,14 +190,14 @@ bool HTMLed::Private::load(const QUrl &url)
     return waitReady(30000);
 }
 
-bool HTMLed::Private::loadHtml(const QString &html)
+bool HTMLed::Private::loadHtml(const QString &html, bool wait)
 {
     lastHtml = html;
     const QByteArray bytes = html.toUtf8();
     if (bytes.size() < kInlineLimit) {
         beginLoad();
         page->setHtml(html, QUrl::fromLocalFile(baseFolder()));
-        return waitReady(30000);
+        return wait ? waitReady(30000) : true;
     }
     largeDir = std::make_unique<QTemporaryDir>();
     const QString path = largeDir->filePath("document.html");
@@ -314,6 +314,18 @@ HTMLed::HTMLed(QWidget *parent) : QWidget(parent), d(new Private(this))
             d->connectBridge(0);
     });
     connect(d->bridge, &HTMLedBridge::documentReady, this, [this] { d->ready = true; });
+    // A renderer that died takes the document with it: show the last one put in
+    // rather than let every read wait for an answer that never comes.
+    connect(d->page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                d->awaitingLoad = false;
+                d->loaded = true;
+                d->loadOk = false;
+                d->ready = false;
+                QTimer::singleShot(0, this, [this] { d->loadHtml(d->lastHtml, false); });
+            });
     connect(d->bridge, &HTMLedBridge::documentChanged, this, [this] { d->changed(); });
 
     d->toolBar = new HTMLedToolBar(this);
@@ -340,7 +352,9 @@ HTMLed::HTMLed(QWidget *parent) : QWidget(parent), d(new Private(this))
     layout->addWidget(d->toolBar);
     layout->addWidget(d->view, 1);
 
-    d->loadHtml(QString());
+    // Not waited for here: the first read waits, so building a window never
+    // runs an event loop.
+    d->loadHtml(QString(), false);
 }
 
 HTMLed::~HTMLed()
