@@ -1,5 +1,6 @@
 #include "platform/widgets/HTMLed.h"
 
+#include "platform/widgets/HTMLedCharset.h"
 #include "platform/widgets/HTMLedLanguage.h"
 #include "platform/widgets/HTMLedLinkDialog.h"
 #include "platform/widgets/HTMLedPage.h"
@@ -61,7 +62,6 @@ bool isImageFile(const QString &path)
 }
 }
 
-// The saved file says what it is: UTF-8, whatever the document declared.
 QString htmledWithUtf8Charset(const QString &html)
 {
     static const QRegularExpression metaCharset(
