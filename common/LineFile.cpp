@@ -72,7 +72,7 @@ void setError(QString *error, const QString &path)
 }
 }
 
-bool write(const QString &path, const QStringList &lines, QString *error)
+bool write(const QString &path, const QStringList &lines, QString *error, QByteArray *written)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
@@ -86,6 +86,8 @@ bool write(const QString &path, const QStringList &lines, QString *error)
         setError(error, path);
         return false;
     }
+    if (written)
+        *written = bytes;
     return true;
 }
 

@@ -24,8 +24,8 @@ QStringList splitLines(const QString &text);
 
 // Rewrites the whole file atomically: a temporary file beside it is renamed over
 // the old one, so a failure leaves the old file as it was. Returns false and sets
-// *error (German) on failure.
-bool write(const QString &path, const QStringList &lines, QString *error = nullptr);
+// *error (German) on failure. *written, when given, receives the bytes stored.
+bool write(const QString &path, const QStringList &lines, QString *error = nullptr, QByteArray *written = nullptr);
 
 // Appends lines (each followed by CR LF) to the end of the file, creating it.
 bool append(const QString &path, const QStringList &lines, QString *error = nullptr);

@@ -20,7 +20,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
-#include <QSaveFile>
 #include <QToolTip>
 
 #include <optional>
@@ -77,27 +76,6 @@ ReadOutcome readBytes(const QString &path, QByteArray *bytes)
 
 // Change detection only: tells the bytes this program last read or wrote.
 QByteArray fingerprintOf(QByteArrayView bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Md5); }
-
-// Rewrites the file through a temporary file renamed over it. Unlike a bare
-// commit, this also catches a failing last flush (a full disk): QSaveFile would
-// otherwise rename a cut-off file over the whole old one.
-bool writeLinesWhole(const QString &path, const QStringList &lines, QByteArray &bytes, QString *error)
-{
-    qsizetype size = 0;
-    for (const QString &l : lines)
-        size += l.size() + 2;
-    bytes.reserve(size);
-    for (const QString &l : lines) {
-        bytes += AnsiCodec::encode(l);
-        bytes += "\r\n";
-    }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
-        return true;
-    file.cancelWriting();
-    *error = QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(QFileInfo(path).fileName());
-    return false;
-}
 
 }
 
@@ -311,7 +289,7 @@ bool RecipientList::SaveRecipientList()
         for (int r = 1; r <= rows; ++r)
             lines.append(lineFromRowText(grid->RowText(r)));
         QByteArray bytes;
-        ok = writeLinesWhole(filePath(), lines, bytes, &error);
+        ok = LineFile::write(filePath(), lines, &error, &bytes);
         if (ok)
             noteStoredBytes(bytes);
         grid->Redraw();
