@@ -67,7 +67,10 @@ Prompt::Answer QtPrompt::message(const Message &m)
 {
     QMessageBox box(parentWindow());
     box.setWindowTitle(m.title.isEmpty() ? programTitle() : m.title);
-    box.setText(m.text);
+    // The program's texts break lines with CR or CR LF; Qt's boxes break at LF.
+    QString text = m.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    box.setText(text);
     switch (m.icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
     case Icon::Information: box.setIcon(QMessageBox::Information); break;
