@@ -99,7 +99,7 @@ void moxText::build()
                          static_cast<QWidget *>(m_combo)})
         if (old) {
             layout->removeWidget(old);
-            old->deleteLater();
+            delete old;
         }
     m_line = nullptr;
     m_multi = nullptr;
