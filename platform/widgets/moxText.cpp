@@ -364,6 +364,8 @@ void moxText::AddItem(const QString &entry)
         m_combo->addItem(entry);
         if (m_combo->isEditable())
             m_combo->setEditText(keep);
+        else if (m_combo->count() == 1)
+            m_combo->setCurrentIndex(-1);  // nothing is chosen until the program or the user chooses
         m_updating = false;
     }
 }

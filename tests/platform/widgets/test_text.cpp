@@ -178,6 +178,8 @@ TEST(Text, DropDownListCountsFromZero)
     for (const char *e : {"nb_Binary", "nb_ASCII"})
         list.AddItem(e);
     EXPECT_EQ(change.size(), 0);
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_EQ(list.Text(), "");
     list.setListIndex(0);
     EXPECT_EQ(list.ListIndex(), 0);
     EXPECT_EQ(list.Text(), "nb_Binary");
