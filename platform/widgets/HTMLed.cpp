@@ -247,8 +247,14 @@ void HTMLed::Private::changed()
     emit q->Modified();
 }
 
+// The editor's script is a resource of this static library; a program that links
+// it pulls the resource in only when asked.
+static void initEditorResources() { Q_INIT_RESOURCE(htmled); }
+
 HTMLed::HTMLed(QWidget *parent) : QWidget(parent), d(new Private(this))
 {
+    static const bool resourcesReady = (initEditorResources(), true);
+    Q_UNUSED(resourcesReady);
     d->profile = new QWebEngineProfile(this);  // off the record: nothing stored
     d->profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     d->profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);

@@ -1,6 +1,9 @@
 #include "platform/widgets/moxCommand3.h"
 
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
 
 namespace {
 moxCommand3::PictureSource &pictureSource()
@@ -36,8 +39,11 @@ QIcon moxCommand3::pictureIcon(int number)
 void moxCommand3::AddMenuItem(const QString &key, const QString &caption)
 {
     if (!m_menu) {
+        // Not QPushButton::setMenu: that would turn every click into opening the
+        // menu. The button keeps its own click; the arrow at the right opens it.
         m_menu = new QMenu(this);
-        setMenu(m_menu);
+        update();
+        updateGeometry();
     }
     QAction *item = m_menu->addAction(caption);
     item->setObjectName(key);
@@ -69,4 +75,60 @@ void moxCommand3::triggerMenuItem(const QString &key)
             a->trigger();
             return;
         }
+}
+
+int moxCommand3::arrowWidth() const { return m_menu ? 18 : 0; }
+
+bool moxCommand3::isOnArrow(const QPoint &pos) const
+{
+    return m_menu && pos.x() >= width() - arrowWidth();
+}
+
+void moxCommand3::showMenu()
+{
+    if (!m_menu || !isEnabled())
+        return;
+    m_menu->popup(mapToGlobal(QPoint(0, height())));
+}
+
+void moxCommand3::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && isOnArrow(event->position().toPoint())) {
+        showMenu();
+        event->accept();
+        return;
+    }
+    QPushButton::mousePressEvent(event);
+}
+
+void moxCommand3::keyPressEvent(QKeyEvent *event)
+{
+    if (m_menu && event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) {
+        showMenu();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+QSize moxCommand3::sizeHint() const
+{
+    QSize size = QPushButton::sizeHint();
+    size.rwidth() += arrowWidth();
+    return size;
+}
+
+void moxCommand3::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    if (!m_menu)
+        return;
+    QPainter painter(this);
+    const int w = arrowWidth();
+    const QRect arrow(width() - w, 0, w, height());
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(arrow.left(), 4, arrow.left(), height() - 5);
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect = arrow.adjusted(4, height() / 2 - 4, -4, -(height() / 2 - 4));
+    style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, this);
 }

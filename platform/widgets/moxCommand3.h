@@ -41,11 +41,23 @@ public:
     // Raises MenuClick as if the item had been picked (for the item's action).
     void triggerMenuItem(const QString &key);
 
+    // Opens the drop-down items (the arrow at the right, or Alt+Down).
+    void showMenu();
+    bool isOnArrow(const QPoint &pos) const;
+    QSize sizeHint() const override;
+
 signals:
     void Click(int index);
     void MenuClick(const QString &key, int index);
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    int arrowWidth() const;
+
     QMenu *m_menu = nullptr;
     int m_picture = 0;
     int m_index = -1;

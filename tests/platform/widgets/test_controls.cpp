@@ -199,6 +199,24 @@ TEST(Buttons, ToggleCaptionPictureAndKeyedMenu)
     EXPECT_FALSE(del.Enabled());
 }
 
+TEST(Buttons, AButtonWithItemsStillClicksAndItsArrowOpensTheItems)
+{
+    moxCommand3 send("&Senden");
+    send.AddMenuItem("testmail", "Testmail senden...");
+    send.resize(send.sizeHint());
+    send.show();
+    QSignalSpy clicked(&send, &moxCommand3::Click);
+    QTest::mouseClick(&send, Qt::LeftButton, {}, QPoint(5, send.height() / 2));
+    EXPECT_EQ(clicked.size(), 1);
+    QMenu *items = send.findChild<QMenu *>();
+    ASSERT_NE(items, nullptr);
+    EXPECT_FALSE(items->isVisible());
+    QTest::mouseClick(&send, Qt::LeftButton, {}, QPoint(send.width() - 4, send.height() / 2));
+    EXPECT_EQ(clicked.size(), 1);
+    EXPECT_TRUE(items->isVisible());
+    items->hide();
+}
+
 TEST(SmallControls, TabsFromOneAndValuesWithClickEvents)
 {
     moxTabStrip tabs;
