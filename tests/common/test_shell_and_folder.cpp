@@ -1,0 +1,92 @@
+#include "common/ProgramFolder.h"
+#include "common/Shell.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(Shell, OnlyWebMailAndLocalTargetsOpen)
+{
+    TestEnvironment env;
+    env.writeFile("vorschau.html", "<html></html>");
+    QStringList opened;
+    setShellLauncher([&opened](const ShellCall &c) {
+        opened << c.target;
+        return true;
+    });
+    struct Case { QString address; bool opens; QString target; };
+    const QList<Case> cases = {
+        {"https://www.example.org/seite?a=1", true, "https://www.example.org/seite?a=1"},
+        {"http://example.org", true, "http://example.org"},
+        {"mailto:anna@example.org", true, "mailto:anna@example.org"},
+        {"www.example.org", true, "http://www.example.org"},
+        {env.file("vorschau.html"), true, "file://" + env.file("vorschau.html")},
+        {"javascript:alert(1)", false, {}},
+        {"file:///etc/passwd", false, {}},
+        {"smb://server/share", false, {}},
+        {"; rm -rf /", false, {}},
+        {"", false, {}},
+    };
+    for (const Case &c : cases) {
+        opened.clear();
+        const int result = CallWebsite(c.address);
+        EXPECT_EQ(result > 32, c.opens) << c.address.toStdString();
+        EXPECT_EQ(opened.isEmpty() ? QString() : opened.first(), c.target) << c.address.toStdString();
+    }
+    opened.clear();
+    EXPECT_TRUE(ShellExecuteFile(env.programFolder(), 1, "open"));   // a folder opens as a file URL
+    EXPECT_FALSE(ShellExecuteFile(env.file("vorschau.html"), 1, "delete"));
+    setShellLauncher({});
+}
+
+TEST(Shell, ProgramsStartOnlyFromAnExecutableFile)
+{
+    TestEnvironment env;
+    env.writeFile("tool.sh", "#!/bin/sh\n");
+    QStringList started;
+    setShellLauncher([&started](const ShellCall &c) {
+        if (c.program)
+            started << c.target;
+        return true;
+    });
+    EXPECT_FALSE(StartProgram(env.file("tool.sh")));  // not executable
+    QFile::setPermissions(env.file("tool.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(StartProgram(env.file("tool.sh")));
+    EXPECT_FALSE(StartProgram(env.file("missing")));
+    EXPECT_EQ(started, QStringList{env.file("tool.sh")});
+    // Opening a document never runs it, executable or not.
+    started.clear();
+    ShellExecuteFile(env.file("tool.sh"), 1, "open");
+    EXPECT_TRUE(started.isEmpty());
+    setShellLauncher({});
+}
+
+TEST(ProgramFolder, ChosenByArgumentThenEnvironmentAndSeededWithoutOverwriting)
+{
+    TestEnvironment env;
+    QDir().mkpath(env.root() + "/res/vorlagen");
+    QFile f(env.root() + "/res/vorlagen/vorlage1.html");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("shipped");
+    f.close();
+    qputenv("ORVANE_RESOURCES", (env.root() + "/res").toUtf8());
+
+    const QString byArgument = env.root() + "/arg";
+    const QString byEnvironment = env.root() + "/env";
+    qputenv("ORVANE_HOME", byEnvironment.toUtf8());
+    EXPECT_EQ(ProgramFolder::initialize({"prog", "--program-folder", byArgument}), byArgument);
+    EXPECT_EQ(ProgramFolder::initialize({"prog"}), byEnvironment);
+    EXPECT_TRUE(QFile::exists(byEnvironment + "/vorlagen/vorlage1.html"));
+
+    QFile own(byArgument + "/vorlagen/vorlage1.html");
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    own.write("mine");
+    own.close();
+    ProgramFolder::initialize({"prog", "--program-folder=" + byArgument});
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("mine"));
+    EXPECT_EQ(ProgramFolder::file("emails.dat"), byArgument + "/emails.dat");
+    qunsetenv("ORVANE_HOME");
+    qunsetenv("ORVANE_RESOURCES");
+}
