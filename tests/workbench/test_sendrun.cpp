@@ -3,6 +3,7 @@
 #include "common/Product.h"
 #include "workbench/RunState.h"
 
+#include <QCloseEvent>
 #include <QDirIterator>
 #include <QTcpServer>
 
@@ -451,6 +452,7 @@ TEST(SendRunWindow, WhileARunIsActiveItCannotStartAgain)
     ASSERT_TRUE(w.start(tenRowsMarked259())) << w.server.errorText().toStdString();
     QStringList refusals;
     bool activeDuringRun = false;
+    bool closeRefused = false;
     QObject::connect(w.form->moxSMTP1, &moxSMTP::MessageSent, w.form, [&] {
         if (w.form->Label4->text() != "5")
             return;
@@ -458,17 +460,29 @@ TEST(SendRunWindow, WhileARunIsActiveItCannotStartAgain)
         const int before = w.prompt.records.size();
         w.run()->runSend();
         w.testMessage()->onSendMenu("testmail");
+        // The rows the run walks keep their number and order, and the window stays.
+        w.form->Grid1->setRow(1);
+        emit w.form->Command1[0]->Click(0);              // add
+        emit w.form->Command1[2]->Click(2);              // delete
+        w.form->Command1[2]->triggerMenuItem("alles");   // clear
+        QCloseEvent close;
+        QApplication::sendEvent(w.form, &close);
+        closeRefused = !close.isAccepted();
         for (int i = before; i < w.prompt.records.size(); ++i)
             refusals << w.prompt.records[i].message.text;
     });
+    const QByteArray list = w.env.readFile("emails.dat");
 
     w.pressSend();
 
     EXPECT_TRUE(activeDuringRun);
-    ASSERT_EQ(refusals.size(), 2);
+    EXPECT_TRUE(closeRefused);
+    ASSERT_EQ(refusals.size(), 6);
     for (const QString &text : refusals)
         EXPECT_TRUE(text.startsWith("Der Versand läuft noch")) << text.toStdString();
     EXPECT_EQ(w.server.messages().size(), 3); // nothing sent twice
+    EXPECT_EQ(w.form->Grid1->Rows(), 10);
+    EXPECT_EQ(w.env.readFile("emails.dat"), list);
     EXPECT_FALSE(RunState::sendRunActive());
 }
 
