@@ -58,6 +58,8 @@ void frmLog::showLog()
 void frmLog::showLogModal()
 {
     QPointer<frmLog> log = instance();
+    if (log->isVisible())
+        log->hide(); // modality takes effect only when the window is shown again
     log->setWindowModality(Qt::ApplicationModal);
     log->show();
     log->raise();

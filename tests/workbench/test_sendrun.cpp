@@ -359,6 +359,9 @@ TEST(SendRunWindow, CancelDuringALargeTransferGivesUpOnlyThatMessage)
     QObject::connect(w.form->moxSMTP1, &moxSMTP::Progress, w.form, [&](int percent) {
         if (!cancelled && w.form->Label4->text() == "2" && percent > 0 && percent < 100) {
             cancelled = true;
+            EXPECT_EQ(w.form->ProgressBar1->Value(), percent);
+            EXPECT_TRUE(w.form->cmdCancel->isEnabled());
+            EXPECT_FALSE(w.form->cmdSend->isEnabled());
             w.prompt.answer(Prompt::Answer::Yes);
             w.form->cmdCancel->click();
         }

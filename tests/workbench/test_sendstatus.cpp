@@ -147,6 +147,18 @@ TEST(LogWindow, KeepsEveryLineUntilItIsClosed)
     EXPECT_TRUE(closed.isNull());
     frmLog::addProtocolLine("QUIT\r\n");
     EXPECT_EQ(frmLog::instance()->txtStatus->Text(), "QUIT\r\n");
+
+    // Shown modally (the error report), also when it was open modeless: returns once closed.
+    frmLog::showLog();
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        wasModal = frmLog::existing()->isModal() && frmLog::existing()->isVisible();
+        frmLog::existing()->close();
+    });
+    frmLog::showLogModal();
+    EXPECT_TRUE(wasModal);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmLog::existing(), nullptr);
 }
 
 TEST(CompletionDialog, ShowsTheSubjectAndClosesWithOkay)
