@@ -311,13 +311,13 @@ void SendRun::sendRow(int row)
         showBusy();
         putServerAndSender(true);
         const QString address = m_form->Grid1->RowItem(row).Cell(QStringLiteral("email"));
-        std::optional<int> zip = zipThreshold(m_form->ZIPCheck1->Value() != 0, m_form->txtKB->Text());
-        QString archivePath;
-        if (m_form->xpOption1->Value())
-            archivePath = runFolderPath() + u'/' + archiveFileName(address, m_form->txtArchivformat->Text());
-        putContent(address, zip, archivePath);
-        if (m_form->xpOption1->Value())
+        putContent(address, zipThreshold(m_form->ZIPCheck1->Value() != 0, m_form->txtKB->Text()), QString());
+        if (m_form->xpOption1->Value()) {
+            // Named by the address as the component gives it back, made safe as a file name.
+            smtp->setArchiveFile(runFolderPath() + u'/'
+                                 + archiveFileName(smtp->Recipient(), m_form->txtArchivformat->Text()));
             m_form->anwen->setText(QStringLiteral("Nachricht für: ") + smtp->Recipient() + QStringLiteral(" wird archiviert!"));
+        }
 
         if (!smtp->Connect()) {
             m_failedAny = true;

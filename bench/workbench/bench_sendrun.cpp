@@ -162,7 +162,7 @@ int main(int argc, char **argv)
     const double cpu0 = ownCpu(serverPid);
     QElapsedTimer clock;
     clock.start();
-    emit form->cmdSend->Click(form->cmdSend->Index()); // the button itself, not its drop-down
+    form->cmdSend->click();
     const double seconds = clock.nsecsElapsed() / 1e9;
     const double cpu = ownCpu(serverPid) - cpu0;
     const int sent = int(server.messages().size());

@@ -134,12 +134,8 @@ struct SendWindow {
         delete frmLog::existing();
     }
 
-    // The Send button's own click (its drop-down arrow is the test-message item).
-    void pressSend() const
-    {
-        if (form->cmdSend->isEnabled())
-            emit form->cmdSend->Click(form->cmdSend->Index());
-    }
+    // The Send button's own click (its drop-down arrow holds the test-message item).
+    void pressSend() const { form->cmdSend->click(); }
 
     SendRun *run() const { return form->findChild<SendRun *>(); }
     SendStatus *status() const { return form->findChild<SendStatus *>(); }
