@@ -17,18 +17,20 @@
 
 namespace {
 
-qsizetype refusedCount(const QString &text)
+// True when `text` holds more of any one refused character than `accepted`
+// did. Counted per character, so that a line feed an old row held cannot be
+// swapped for a separator.
+bool bringsInRefused(const QString &text, const QString &accepted)
 {
-    qsizetype n = 0;
-    for (QChar c : text)
-        if (c == u';' || c == u'\t' || c == u'\r' || c == u'\n')
-            ++n;
-    return n;
+    for (QChar c : {u';', u'\t', u'\r', u'\n'})
+        if (text.count(c) > accepted.count(c))
+            return true;
+    return false;
 }
 
 // Refuses an edit that brings in a separator or a line break. Text that already
 // held one when the program filled the box (a row read from an old file) stays
-// editable: only a growing number of refused characters counts.
+// editable: only a growing number of one of them counts.
 class SeparatorValidator : public QValidator {
 public:
     SeparatorValidator(std::function<QString()> accepted, std::function<void()> refused, QObject *parent)
@@ -37,7 +39,7 @@ public:
     }
     State validate(QString &input, int &) const override
     {
-        if (refusedCount(input) <= refusedCount(m_accepted()))
+        if (!bringsInRefused(input, m_accepted()))
             return Acceptable;
         m_refused();
         return Invalid;
@@ -140,7 +142,7 @@ void hinedit::refuseSeparatorsIn(moxText *box)
     // Every other way in (a drop-down entry, a change by code) is caught here.
     connect(box, &moxText::Change, this, [this, box] {
         const QString text = box->Text();
-        if (m_filling || refusedCount(text) <= refusedCount(m_accepted.value(box))) {
+        if (m_filling || !bringsInRefused(text, m_accepted.value(box))) {
             m_accepted.insert(box, text);
             return;
         }

@@ -204,6 +204,16 @@ TEST(RecipientDialog, BoxesRefuseSeparatorsAndLineBreaks)
     w.grid()->AddRow("Wahr\tlf@x.de\tZeile\nzwei\tB\tHerr");
     w.grid()->setRow(4);
     EXPECT_EQ(d->txtVorname->Text(), "Zeile\nzwei");
+    // Its line feed cannot be traded for a separator or another break.
+    auto *vorname = d->txtVorname->findChild<QLineEdit *>();
+    ASSERT_NE(vorname, nullptr);
+    for (const QString swapped : {"Zeile;zwei", "Zeile\tzwei", "Zeile\rzwei", "Zeile\n;zwei"}) {
+        d->txtVorname->setText(swapped);
+        EXPECT_EQ(d->txtVorname->Text(), "Zeile\nzwei") << swapped.toStdString();
+        vorname->selectAll();
+        vorname->insert(swapped);
+        EXPECT_EQ(d->txtVorname->Text(), "Zeile\nzwei") << swapped.toStdString();
+    }
     d->txtNachname->setText("Neu");
     EXPECT_EQ(d->txtNachname->Text(), "Neu");
     EXPECT_EQ(d->rowText(), "Wahr\tlf@x.de\tZeile\nzwei\tNeu\tHerr");
