@@ -1,23 +1,20 @@
 #include "platform/widgets/HTMLedToolBar.h"
 
 #include "platform/widgets/HTMLedLanguage.h"
+#include "platform/widgets/HTMLedToolIcon.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFontComboBox>
 
 namespace {
-struct Button {
-    const char *id;
-    const char *glyph;  // shown on the button; the caption is its tooltip
-};
-// The hyperlink button stands seventh from the right.
-constexpr Button kButtons[] = {
-    {"bold", "F"},          {"italic", "K"},          {"underline", "U"},      {"forecolor", "A"},
-    {"orderedlist", "1."},  {"unorderedlist", "\u2022"}, {"outdent", "\u21E4"}, {"indent", "\u21E5"},
-    {"alignleft", "\u2190"}, {"aligncenter", "\u2194"}, {"alignright", "\u2192"}, {"alignjustify", "\u2261"},
-    {"hyperlink", "\U0001F517"}, {"image", "\U0001F5BC"}, {"table", "\u25A6"}, {"rule", "\u2015"},
-    {"undo", "\u21B6"},     {"redo", "\u21B7"},       {"removeformat", "\u2718"},
+// Button ids from left to right; the hyperlink button stands seventh from the
+// right. Each shows a drawn picture (glyphs of symbol fonts are often missing and
+// would show as empty boxes); the caption is its tooltip.
+constexpr const char *kButtons[] = {
+    "bold",       "italic",      "underline",  "forecolor",    "orderedlist", "unorderedlist", "outdent",
+    "indent",     "alignleft",   "aligncenter", "alignright",  "alignjustify", "hyperlink",    "image",
+    "table",      "rule",        "undo",       "redo",         "removeformat",
 };
 const char *kFormats[] = {"p", "h1", "h2", "h3", "h4", "pre"};
 }
@@ -25,8 +22,8 @@ const char *kFormats[] = {"p", "h1", "h2", "h3", "h4", "pre"};
 QStringList HTMLedToolBar::buttonIds()
 {
     QStringList ids;
-    for (const Button &b : kButtons)
-        ids << QString::fromLatin1(b.id);
+    for (const char *id : kButtons)
+        ids << QString::fromLatin1(id);
     return ids;
 }
 
@@ -36,7 +33,7 @@ HTMLedToolBar::HTMLedToolBar(QWidget *parent)
     setObjectName("HTMLedToolBar");
     setMovable(false);
     setFloatable(false);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     m_format->setObjectName("format");
     for (const char *f : kFormats)
@@ -59,10 +56,10 @@ HTMLedToolBar::HTMLedToolBar(QWidget *parent)
     addWidget(m_size);
     addSeparator();
 
-    for (const Button &b : kButtons) {
-        QAction *a = addAction(QString::fromUtf8(b.glyph));
-        a->setObjectName(QString::fromLatin1(b.id));
-        const QString id = QString::fromLatin1(b.id);
+    for (const char *name : kButtons) {
+        const QString id = QString::fromLatin1(name);
+        QAction *a = addAction(HTMLedToolIcon::icon(id), id);
+        a->setObjectName(id);
         connect(a, &QAction::triggered, this, [this, id] { emit command(id, QString()); });
     }
     applyLanguage(HTMLedLanguage());
@@ -76,6 +73,9 @@ void HTMLedToolBar::applyLanguage(const HTMLedLanguage &language)
     m_font->setToolTip(language.text("font"));
     m_size->setToolTip(language.text("size"));
     for (QAction *a : actions())
-        if (!a->objectName().isEmpty())
+        if (!a->objectName().isEmpty()) {
+            // The text shows in the overflow menu of a narrow tool bar.
+            a->setText(language.text(a->objectName()));
             a->setToolTip(language.text(a->objectName()));
+        }
 }

@@ -1,7 +1,13 @@
 #include "platform/widgets/HTMLedCharset.h"
 #include "platform/widgets/HTMLedLinkDialog.h"
 #include "platform/widgets/HTMLedPage.h"
+#include "platform/widgets/HTMLedToolBar.h"
 
+#include <QAction>
+#include <QFontMetrics>
+#include <QImage>
+#include <QSet>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +77,44 @@ TEST(EditorRules, DocumentReachesOnlyItsOwnFolders)
     for (const auto &c : cases)
         EXPECT_EQ(HTMLedGuard::isInside(c.path, folders), c.inside) << c.path.toStdString();
     EXPECT_FALSE(HTMLedGuard::isInside("/anything", {}));
+}
+
+TEST(EditorRules, EveryToolBarButtonShowsSomethingThatRenders)
+{
+    HTMLedToolBar bar;
+    bar.show();
+    QSet<QByteArray> pictures;
+    int buttons = 0;
+    for (QAction *a : bar.actions()) {
+        if (a->objectName().isEmpty())
+            continue;
+        ++buttons;
+        const auto *b = qobject_cast<QToolButton *>(bar.widgetForAction(a));
+        ASSERT_TRUE(b) << a->objectName().toStdString();
+        const bool showsIcon = b->toolButtonStyle() != Qt::ToolButtonTextOnly && !b->icon().isNull();
+        const bool showsText = b->toolButtonStyle() != Qt::ToolButtonIconOnly && !b->text().isEmpty();
+        EXPECT_TRUE(showsIcon || showsText) << a->objectName().toStdString();
+        if (showsText) {
+            // A glyph the font lacks draws as an empty box.
+            const QFontMetrics metrics(b->font());
+            for (char32_t c : b->text().toUcs4())
+                EXPECT_TRUE(metrics.inFontUcs4(c)) << a->objectName().toStdString() << " U+" << std::hex << unsigned(c);
+        }
+        if (showsIcon) {
+            const QImage image = b->icon().pixmap(b->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    inked += qAlpha(image.pixel(x, y)) > 64;
+            EXPECT_GT(inked, image.width()) << "a blank picture: " << a->objectName().toStdString();
+            pictures.insert(QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
+        }
+        EXPECT_FALSE(a->toolTip().isEmpty()) << a->objectName().toStdString();
+    }
+    EXPECT_EQ(buttons, HTMLedToolBar::buttonIds().size());
+    EXPECT_EQ(HTMLedToolBar::buttonIds().at(HTMLedToolBar::buttonIds().size() - 7), "hyperlink");
+    if (!pictures.isEmpty())
+        EXPECT_EQ(pictures.size(), buttons) << "two buttons look alike";
 }
 
 }
