@@ -151,6 +151,30 @@ TEST(RecipientListFile, EditedCellIsSavedAtOnceAndRefusesSeparators)
     EXPECT_EQ(w.stored(), QByteArray(kThreeRows).replace("Bert;", "Bertie;"));
 }
 
+TEST(RecipientListFile, TickingTheMarkByHandWritesWahrOrFalschAndSaves)
+{
+    struct Case {
+        int row;
+        Qt::CheckState state;
+        QByteArray line;
+    };
+    const QList<Case> cases = {
+        {1, Qt::Unchecked, "Falsch;a@x.de;A;B;Herr"},
+        {2, Qt::Checked, "Wahr;b@x.de;C;D;Frau"},
+        {3, Qt::Checked, "Wahr;c@x.de;E;F;Herr"},  // an unknown mark becomes a known one
+    };
+    const QByteArray file = "Wahr;a@x.de;A;B;Herr\r\nFalsch;b@x.de;C;D;Frau\r\nja;c@x.de;E;F;Herr\r\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        RecipientWindow w(file);
+        // What the view does when the box in the cell is clicked.
+        ASSERT_TRUE(w.grid()->model()->setData(w.grid()->model()->index(c.row - 1, 0), c.state, Qt::CheckStateRole));
+        QList<QByteArray> lines = file.split('\n');
+        lines[c.row - 1] = c.line + '\r';
+        EXPECT_EQ(w.stored(), lines.join('\n'));
+    }
+}
+
 TEST(RecipientListFile, OnlyTheSalutationColumnOffersChoices)
 {
     const QStringList salutations = {"An",   "An das",   "An den",     "An die",         "Frau",
