@@ -45,4 +45,11 @@ inline moxText *box(const QString &name, moxText::Style style, QWidget *parent, 
     return b;
 }
 
+// A password box masks with "*" whatever the style would draw instead.
+inline void maskWithStars(moxText *b)
+{
+    b->setPasswordMode(true);
+    b->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
+
 }

@@ -43,7 +43,7 @@ Form1TabSettings::Form1TabSettings(QList<QLabel *> &label1, QWidget *parent) : Q
     txtUserName = box(QStringLiteral("txtUserName"), moxText::LineBox, this);
     add(4, QStringLiteral("Username des Mailaccounts"), txtUserName);
     txtPasswort = box(QStringLiteral("txtPasswort"), moxText::LineBox, this);
-    txtPasswort->setPasswordMode(true);
+    maskWithStars(txtPasswort);
     add(5, QStringLiteral("Passwort"), txtPasswort);
 
     auto *buttons = new QHBoxLayout;

@@ -29,7 +29,7 @@ Form1TabUpload::Form1TabUpload(QList<QLabel *> &label1, QWidget *parent) : QWidg
     txtUser = box(QStringLiteral("txtUser"), moxText::LineBox, this);
     add(8, QStringLiteral("Username:"), txtUser);
     txtPass = box(QStringLiteral("txtPass"), moxText::LineBox, this);
-    txtPass->setPasswordMode(true);
+    maskWithStars(txtPass);
     add(9, QStringLiteral("Passwort:"), txtPass);
     txtServerPfad = box(QStringLiteral("txtServerPfad"), moxText::LineBox, this);
     txtServerPfad->setButtonVisible(true);

@@ -13,7 +13,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -353,6 +355,115 @@ TEST_F(Form1Test, MenuEntriesByNameWithDecoratedCaptions)
                              "nvor3", "nvor4", "headerentwi", "headereinf", "hauptent", "haupteinf", "footerent",
                              "anab_php", "hil1", "zumforum"})
         EXPECT_NE(f.menuAction(QString::fromLatin1(name)), nullptr) << name;
+}
+
+// The whole menu bar as the user sees it: order, nesting, separators, the stored
+// captions with their bold/italic codes.
+QStringList menuOutline(const QList<QAction *> &actions, int level)
+{
+    QStringList lines;
+    const QString indent(level * 2, u' ');
+    for (QAction *a : actions) {
+        if (a->isSeparator()) {
+            lines << indent + QStringLiteral("-");
+            continue;
+        }
+        QString codes;
+        if (a->font().bold())
+            codes += QStringLiteral("@B");
+        if (a->font().italic())
+            codes += QStringLiteral("@I");
+        lines << indent + a->objectName() + u' ' + codes + a->text();
+        if (a->menu())
+            lines << menuOutline(a->menu()->actions(), level + 1);
+    }
+    return lines;
+}
+
+TEST_F(Form1Test, MenuBarOutline)
+{
+    Form1 &f = load();
+    const QStringList expected = QString::fromUtf8(R"(dateii &Datei
+  impo &Import
+    nuremail Nur &eMail-Adressen...
+    emailmit eMail-Adressen mit &Anrede usw...
+  expo &Export der Empfängerdaten...
+  -
+  absende &Absenderliste
+  -
+  onupda @B@IOnline-&Update starten...
+  -
+  beende Programm &beenden...
+newsl &Newsletter
+  uplo @BLokale Bilder &uploaden
+  -
+  textmarke &Textmarke (Anker) einfügen
+  -
+  fel &Felder einfügen
+    fel1 <ANREDE>
+    fel2 <VORNAME>
+    fel3 <NACHNAME>
+    fel4 <EMAIL>
+    -
+    fel5 <ANREDE> <VORNAME> <NACHNAME>
+    fel6 <ANREDE> <NACHNAME>
+    -
+    fel7 <EMPFAENGER_ANZAHL>
+  datumein &Datum einfügen
+    da0 DD.MM.YY
+    da1 DD.MM.YYYY
+    da2 Wochentag, den DD.MM.YYYY
+  -
+  abmelde &Abmeldefunktion einfügen
+  ablink1 Abmelde&link zum Script einfügen
+  -
+  vorla &Vorlagen
+    vorlagemachen &Eigene Vorlage entwerfen
+    eigenevor Eigene Vorlage &verwenden
+    -
+    nvor1 Newsletter Vorlage &1
+    nvor2 Newsletter Vorlage &2
+    nvor3 Newsletter Vorlage &3
+    nvor4 Newsletter Vorlage &4
+    nvor5 Newsletter Vorlage &5
+    -
+    teilvor &Teilvorlagen
+      headerentwi &Header entwickeln
+      headereinf Header &einfügen
+      -
+      hauptent Haupt&teil entwickeln
+      haupteinf Hauptteil e&infügen
+      -
+      footerent &Footer entwickeln
+      footereinf Footer ei&nfügen
+vorsch &Vorschau
+  nl_vorsch &Vorschau des Newsletters
+extraaa E&xtras
+  anab_php An- und Abmeldescript PHP erstellen
+  -
+  anab_pruefen An- und Abmeldungen prüfen...
+fra &?
+  hil1 &Hilfe
+  -
+  zumforum &Forum zum Programm
+  -
+  cop1 @B@I&Copyright)")
+                                     .split(u'\n');
+    const QStringList shown = menuOutline(f.menuBar()->actions(), 0);
+    EXPECT_EQ(shown.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+}
+
+// The password boxes of tabs 2 and 3 mask every character with "*".
+TEST_F(Form1Test, PasswordBoxesShowStars)
+{
+    Form1 &f = load();
+    for (moxText *box : {f.txtPasswort, f.txtPass}) {
+        box->setText(QStringLiteral("geheim"));
+        auto *line = box->findChild<QLineEdit *>();
+        ASSERT_NE(line, nullptr) << box->objectName().toStdString();
+        EXPECT_EQ(line->displayText(), QStringLiteral("******")) << box->objectName().toStdString();
+        EXPECT_EQ(box->Text(), QStringLiteral("geheim"));
+    }
 }
 
 TEST_F(Form1Test, ClosingWithAnotherWindowOpenEndsEverythingWithoutAsking)
