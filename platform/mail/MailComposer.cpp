@@ -91,6 +91,15 @@ void addMailbox(InternetAddressList *list, const QString &name, const QString &a
     g_object_unref(ia);
 }
 
+// The text with each control character shown as "?", for error messages.
+QString printable(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        out += CurlSupport::hasControlCharacter(QString(c)) ? QChar('?') : c;
+    return out;
+}
+
 QString uniqueName(const QString &fileName, QSet<QString> &taken)
 {
     QString candidate = fileName;
@@ -204,6 +213,14 @@ QByteArray MailComposer::compose(const OutgoingMessage &m)
     qint64 total = 0;
     for (const QString &path : m.attachments) {
         QFileInfo fi(path);
+        // The file name goes into the part's headers (a Linux name may hold a line break).
+        if (CurlSupport::hasControlCharacter(fi.fileName())) {
+            fail(Problem::InvalidMessage,
+                 QString("Ungültiges Steuerzeichen (z. B. Zeilenumbruch) im Namen der Anlage \"%1\", die "
+                         "Nachricht wurde nicht gesendet")
+                     .arg(printable(path)));
+            return {};
+        }
         if (!fi.isFile() || !fi.isReadable()) {
             fail(Problem::Attachment, QString("Anlage \"%1\" nicht gefunden oder nicht lesbar").arg(path));
             return {};

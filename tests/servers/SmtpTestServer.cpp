@@ -34,6 +34,8 @@ bool SmtpTestServer::start(const Options &options)
         args << "--port" << QString::number(options.port);
     for (const QString &r : options.rejectRecipients)
         args << "--reject" << r;
+    for (const QString &m : options.authMechanisms)
+        args << "--mechanism" << m;
     m_port = m_process.start(ServerProcess::python(), args, m_dir.path() + "/server.log", true);
     return m_port > 0;
 }

@@ -37,6 +37,7 @@ public:
         bool otherHostCertificate = false; // with certificates: present one for another host
         bool authRequiresTls = false;// AUTH offered only after STARTTLS
         QStringList rejectRecipients;// answered "550" at RCPT
+        QStringList authMechanisms;  // offer only these ("PLAIN", "LOGIN"); empty = both
         int port = 0;                // 0 = a free one
     };
 

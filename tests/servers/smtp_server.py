@@ -51,6 +51,8 @@ def main():
     p.add_argument("--implicit-tls", action="store_true")
     p.add_argument("--auth-requires-tls", action="store_true")
     p.add_argument("--reject", action="append", default=[])
+    p.add_argument("--mechanism", action="append", default=[],
+                   help="offer only these AUTH mechanisms (PLAIN, LOGIN); default both")
     p.add_argument("--port", type=int, default=0)
     a = p.parse_args()
 
@@ -68,6 +70,8 @@ def main():
         return AuthResult(success=False, handled=False)
 
     handler = Handler(a.outdir, a.reject)
+    offered = {m.upper() for m in a.mechanism}
+    excluded = [m for m in ("PLAIN", "LOGIN") if offered and m not in offered]
 
     def factory():
         return SMTP(handler,
@@ -78,7 +82,8 @@ def main():
                     authenticator=authenticator if a.user is not None else None,
                     # Without a user no AUTH is offered at all.
                     auth_require_tls=a.auth_requires_tls or a.user is None,
-                    auth_required=False)
+                    auth_required=False,
+                    auth_exclude_mechanism=excluded)
 
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)

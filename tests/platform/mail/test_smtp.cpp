@@ -240,32 +240,51 @@ TEST_F(SmtpTest, SentMessageCarriesHeadersPartsAndAttachment)
 
 TEST_F(SmtpTest, LogShowsTheDialogueButNoSecret)
 {
-    SmtpTestServer::Options options;
-    options.user = kUser;
-    options.password = kPassword;
-    options.certificates = &certificates();
-    options.authRequiresTls = true;
-    startServer(options);
+    // Each login mechanism puts the secret on a different line: PLAIN as one
+    // token, LOGIN as user and password answering two challenges.
+    struct Case {
+        QStringList offered;
+        QString expectedAuthLine;
+    } cases[] = {
+        {{}, "AUTH "},
+        {{"PLAIN"}, "AUTH PLAIN"},
+        {{"LOGIN"}, "AUTH LOGIN"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expectedAuthLine.toStdString());
+        SmtpTestServer::Options options;
+        options.user = kUser;
+        options.password = kPassword;
+        options.certificates = &certificates();
+        options.authRequiresTls = true;
+        options.authMechanisms = c.offered;
+        SmtpTestServer authServer;
+        ASSERT_TRUE(authServer.start(options)) << authServer.errorText().toStdString();
+        smtp.setHost("127.0.0.1");
+        smtp.setPort(authServer.port());
+        log.clear();
 
-    prepareSimpleMessage();
-    smtp.setUseAuth(true);
-    smtp.setUserName(kUser);
-    smtp.setPassword(kPassword);
-    ASSERT_TRUE(smtp.Connect()) << smtp.LastErrorText().toStdString();
-    ASSERT_GE(smtp.Send(), 1) << smtp.LastErrorText().toStdString();
-    smtp.Disconnect();
-    EXPECT_EQ(server.messages().size(), 1);
+        prepareSimpleMessage();
+        smtp.setUseAuth(true);
+        smtp.setUserName(kUser);
+        smtp.setPassword(kPassword);
+        ASSERT_TRUE(smtp.Connect()) << smtp.LastErrorText().toStdString();
+        ASSERT_GE(smtp.Send(), 1) << smtp.LastErrorText().toStdString();
+        smtp.Disconnect();
+        EXPECT_EQ(authServer.messages().size(), 1);
 
-    const QString all = log.join("\n");
-    EXPECT_TRUE(all.contains("STARTTLS")) << all.toStdString();
-    EXPECT_TRUE(all.contains("235")) << all.toStdString();
-    EXPECT_TRUE(all.contains("MAIL FROM:<versand@example.org>")) << all.toStdString();
-    // The message text is summarised, not logged.
-    EXPECT_FALSE(all.contains("<p>Text</p>"));
-    const QByteArray plainToken = QByteArray("\0", 1) + kUser.toUtf8() + QByteArray("\0", 1) + kPassword.toUtf8();
-    for (const QByteArray &secret : {kPassword.toUtf8(), kPassword.toUtf8().toBase64(), plainToken.toBase64(),
-                                     kUser.toUtf8().toBase64()}) {
-        EXPECT_FALSE(all.contains(QString::fromLatin1(secret))) << secret.constData();
+        const QString all = log.join("\n");
+        EXPECT_TRUE(all.contains("STARTTLS")) << all.toStdString();
+        EXPECT_TRUE(all.contains("235")) << all.toStdString();
+        EXPECT_FALSE(log.filter(QRegularExpression("^" + c.expectedAuthLine)).isEmpty()) << all.toStdString();
+        EXPECT_TRUE(all.contains("MAIL FROM:<versand@example.org>")) << all.toStdString();
+        // The message text is summarised, not logged.
+        EXPECT_FALSE(all.contains("<p>Text</p>"));
+        const QByteArray plainToken = QByteArray("\0", 1) + kUser.toUtf8() + QByteArray("\0", 1) + kPassword.toUtf8();
+        for (const QByteArray &secret : {kPassword.toUtf8(), kPassword.toUtf8().toBase64(), plainToken.toBase64(),
+                                         kUser.toUtf8().toBase64()}) {
+            EXPECT_FALSE(all.contains(QString::fromLatin1(secret))) << secret.constData();
+        }
     }
 }
 
@@ -354,6 +373,9 @@ TEST_F(SmtpTest, AbortDuringDataFailsThatMessageAndTheNextGoesThrough)
 TEST_F(SmtpTest, InjectedOrMalformedFieldsAreRefusedAndNothingGoesOut)
 {
     startServer();
+    // File names on Linux may hold line breaks; they would end up in a part header.
+    const QString injectedName = writeFile("anlage\r\nBcc: opfer@example.com.txt", "Anlage");
+    const QString lineFeedName = writeFile("anlage\nX-Evil: 1.txt", "Anlage");
     struct Case {
         const char *name;
         void (moxSMTP::*setter)(const QString &);
@@ -370,6 +392,8 @@ TEST_F(SmtpTest, InjectedOrMalformedFieldsAreRefusedAndNothingGoesOut)
         {"empty recipient", &moxSMTP::setRecipient, ""},
         {"copy with LF", &moxSMTP::setCopyTo, "kopie@example.com\nBcc: x@example.com"},
         {"sender without domain", &moxSMTP::setFromAddress, "versand"},
+        {"attachment name with CR LF", &moxSMTP::AddAttachment, injectedName},
+        {"attachment name with LF", &moxSMTP::AddAttachment, lineFeedName},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
