@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QAction>
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -458,4 +459,56 @@ TEST_F(SenderListTest, OpensModallyFromTheButtonAndTheFileMenu)
             m_form->menuAction("absende")->trigger();
         EXPECT_TRUE(seen) << way;
     }
+}
+
+TEST_F(SenderListTest, ButtonTextsAndColumnDesign)
+{
+    writeLines("Anna;;;;1;;geheim;25\r\n");
+    absenderliste &w = open();
+    // The password cell shows a mask, never the password.
+    const QVariant shown = w.Grid2->model()->data(w.Grid2->model()->index(0, 6), Qt::DisplayRole);
+    EXPECT_FALSE(shown.toString().isEmpty());
+    EXPECT_FALSE(shown.toString().contains("geheim"));
+    struct ButtonCase {
+        const char *key;
+        const char *toolTip;  // contained in the tooltip
+        const char *caption;  // "" = picture only
+    } buttons[] = {
+        {"save_grid", "Datensatz speichern", ""},     {"neu_grid", "Datensatz hinzufügen", ""},
+        {"grid_edit", "Datensatz bearbeiten", ""},    {"grid_weg", "Datensatz löschen", ""},
+        {"hinzu_bar", "Daten werden übernommen.", "Übernehmen"}, {"schlie_bar", "Fenster schließen", ""},
+    };
+    for (const ButtonCase &b : buttons) {
+        SCOPED_TRACE(b.key);
+        moxCoolbarButton *button = w.Coolbar1->ButtonItem(QString::fromLatin1(b.key));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->ToolTip().contains(QString::fromUtf8(b.toolTip)));
+        EXPECT_EQ(button->Caption(), QString::fromUtf8(b.caption));
+        EXPECT_FALSE(button->button()->icon().isNull());
+    }
+    // The apply button's balloon carries its title and the information picture.
+    const QString applyTip = w.Coolbar1->ButtonItem(QStringLiteral("hinzu_bar"))->ToolTip();
+    EXPECT_TRUE(applyTip.contains("<b>Übernehmen</b>"));
+    EXPECT_TRUE(applyTip.contains("<img"));
+
+    struct ColumnCase {
+        const char *caption;
+        int widthTwips;
+        int alignment;
+    } columns[] = {{"Name", 1500, 0}, {"Firma", 1500, 0}, {"eMail", 2000, 0},    {"SMTP", 1500, 0},
+                   {"Auth", 500, 2},  {"Username", 1070, 0}, {"Passwort", 1070, 0}, {"Port", 700, 2}};
+    for (int c = 1; c <= 8; ++c) {
+        SCOPED_TRACE(c);
+        const moxDataGridColumn *column = w.Grid2->ColumnItem(c);
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->Caption(), QString::fromUtf8(columns[c - 1].caption));
+        EXPECT_EQ(column->Alignment(), columns[c - 1].alignment);
+        EXPECT_TRUE(column->Visible());
+        EXPECT_EQ(w.Grid2->columnWidth(c - 1), columns[c - 1].widthTwips / 15);
+    }
+    EXPECT_TRUE(w.Grid2->AllowEdit());
+    EXPECT_TRUE(w.Grid2->AllowDelete());
+    EXPECT_EQ(w.size(), QSize(11040 / 15, 4665 / 15));
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
 }

@@ -5,6 +5,7 @@
 #include "common/SecretProtection.h"
 #include "common/Settings.h"
 #include "common/Shell.h"
+#include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxText.h"
 #include "platform/widgets/xpCheck.h"
@@ -343,4 +344,68 @@ TEST_F(ServerSettingsTest, PasswordThatCannotBeProtectedIsNeverStoredInClear)
     EXPECT_EQ(Settings::get("EMail", "Passwort"), "vorher");
     EXPECT_EQ(Settings::get("Bilder_FTP", "Passwort"), "");
     EXPECT_FALSE(settingsFileText().contains("klartext"));
+}
+
+TEST_F(ServerSettingsTest, TextsComeBackExactlyAsTyped)
+{
+    // Characters the settings file itself gives a meaning to must come back unchanged.
+    const char *texts[] = {"Müller, Anna", "a=b;c", "\"zitiert\"", "C:\\pfad\\", "#kein Kommentar",
+                           "  Leerzeichen  ", "[EMail]", "€ 100 %"};
+    for (const char *text : texts) {
+        const QString t = QString::fromUtf8(text);
+        SCOPED_TRACE(text);
+        for (moxText *box : {form().txtName, form().txtFirma, form().txtEmail, form().txtSMTPServer,
+                             form().txtSMTPPort, form().txtUserName, form().txtPasswort, form().txtServer,
+                             form().txtUser, form().txtPass, form().txtServerPfad, form().txtHTTPPfad})
+            box->setText(t);
+        form().Command3->click();
+        form().Command5->click();
+        start();
+        for (moxText *box : {form().txtName, form().txtFirma, form().txtEmail, form().txtSMTPServer,
+                             form().txtSMTPPort, form().txtUserName, form().txtPasswort, form().txtServer,
+                             form().txtUser, form().txtPass, form().txtServerPfad, form().txtHTTPPfad})
+            EXPECT_EQ(box->Text(), t) << box->objectName().toStdString();
+    }
+}
+
+TEST_F(ServerSettingsTest, MainEditorGetsTheUploadValuesOnlyAtStart)
+{
+    form().txtServer->setText(QStringLiteral("ftp.alt.example.org"));
+    form().txtHTTPPfad->setText(QStringLiteral("http://alt.example.org/bilder/"));
+    form().Command5->click();
+    start();
+    EXPECT_EQ(form().HTMLed1->FtpServer(), "ftp.alt.example.org");
+
+    form().txtServer->setText(QStringLiteral("ftp.neu.example.org"));
+    form().txtHTTPPfad->setText(QStringLiteral("http://neu.example.org/bilder/"));
+    form().Command5->click();
+    EXPECT_EQ(Settings::get("Bilder_FTP", "Server"), "ftp.neu.example.org");
+    EXPECT_EQ(form().HTMLed1->FtpServer(), "ftp.alt.example.org");
+    EXPECT_EQ(form().HTMLed1->FtpHttpPath(), "http://alt.example.org/bilder/");
+    start();
+    EXPECT_EQ(form().HTMLed1->FtpServer(), "ftp.neu.example.org");
+    EXPECT_EQ(form().HTMLed1->FtpHttpPath(), "http://neu.example.org/bilder/");
+}
+
+TEST_F(ServerSettingsTest, SendOptionsAreNotStored)
+{
+    form().txtBetreff->setText(QStringLiteral("Betreff"));
+    form().Check1->setValue(1);
+    form().txtPrio->setListIndex(0);
+    form().ZIPCheck1->setValue(1);
+    form().txtKB->setText(QStringLiteral("99"));
+    form().xpOption1->click();
+    form().txtArchivformat->setListIndex(1);
+    form().Command3->click();
+    form().Command5->click();
+    start();
+    EXPECT_EQ(form().txtBetreff->Text(), "");
+    EXPECT_EQ(form().Check1->Value(), 0);
+    EXPECT_EQ(form().txtPrio->Text(), "Normal");
+    EXPECT_EQ(form().ZIPCheck1->Value(), 0);
+    EXPECT_EQ(form().txtKB->Text(), "10");
+    EXPECT_FALSE(form().txtKB->isEnabled());
+    EXPECT_TRUE(form().xpOption2->Value());
+    EXPECT_FALSE(form().xpOption1->Value());
+    EXPECT_EQ(form().txtArchivformat->Text(), "EML");
 }
