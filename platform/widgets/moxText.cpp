@@ -439,7 +439,8 @@ void moxText::setButtonToolTip(const QString &tip)
 }
 
 // History: a UTF-8 file of sections "[key]" followed by one entry per line,
-// newest first. Other keys in the same file are kept as they are.
+// newest first. An entry that begins with "[" or a backslash gets a backslash in
+// front, so it is never read as a section. Other keys in the same file are kept as they are.
 void moxText::setHistoryKey(const QString &key)
 {
     m_historyKey = key;
@@ -468,7 +469,7 @@ Sections readSections(const QString &path)
         if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2)
             sections.append({line.mid(1, line.size() - 2), {}});
         else if (!line.isEmpty() && !sections.isEmpty())
-            sections.last().second.append(line);
+            sections.last().second.append(line.startsWith(u'\\') ? line.mid(1) : line);
     }
     return sections;
 }
@@ -515,7 +516,8 @@ void moxText::saveHistory() const
     for (const auto &s : sections) {
         out += QStringLiteral("[") + s.first + QStringLiteral("]\r\n");
         for (const QString &e : s.second)
-            out += e + QStringLiteral("\r\n");
+            out += (e.startsWith(u'[') || e.startsWith(u'\\') ? QStringLiteral("\\") : QString()) + e
+                   + QStringLiteral("\r\n");
     }
     QSaveFile f(m_historyFile);
     if (f.open(QIODevice::WriteOnly)) {
@@ -526,7 +528,8 @@ void moxText::saveHistory() const
 
 void moxText::rememberText()
 {
-    if (m_historyKey.isEmpty() || m_historyFile.isEmpty())
+    // A password never goes into the history file, which is plain text.
+    if (m_historyKey.isEmpty() || m_historyFile.isEmpty() || m_password)
         return;
     QString entry = Text();
     entry.remove(u'\r');

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(Text, ChangeIsRaisedForProgramChangesInEveryStyle)
@@ -169,6 +171,48 @@ TEST(Text, HistoryKeepsTypedEntriesPerKeyAndOffersThemAgain)
     b.setHistoryKey("Anrede");
     b.setHistoryFile(broken.fileName());
     EXPECT_TRUE(b.historyEntries().isEmpty());
+}
+
+TEST(Text, HistoryEntriesThatLookLikeSectionsComeBackAsTyped)
+{
+    TestEnvironment env;
+    const QString file = env.root() + "/betreffzeile.dat";
+    const QStringList typed = {"[Anrede]", "[Betreffzeile]", "\\\\server\\brief", "\\", "[", "a]", "Normal"};
+    {
+        moxText box;
+        box.setHistoryFile(file);
+        box.setHistoryKey("Betreffzeile");
+        for (const QString &t : typed) {
+            box.setText(t);
+            box.rememberText();
+        }
+        moxText other;
+        other.setHistoryFile(file);
+        other.setHistoryKey("Anrede");
+        other.setText("Herr");
+        other.rememberText();
+    }
+    QStringList newestFirst = typed;
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    moxText again;
+    again.setHistoryFile(file);
+    again.setHistoryKey("Betreffzeile");
+    EXPECT_EQ(again.historyEntries(), newestFirst);
+    moxText anrede;
+    anrede.setHistoryFile(file);
+    anrede.setHistoryKey("Anrede");
+    EXPECT_EQ(anrede.historyEntries(), QStringList{"Herr"});
+
+    // A password box keeps no history: the file is plain text.
+    moxText password;
+    password.setHistoryFile(file);
+    password.setHistoryKey("Passwort");
+    password.setPasswordMode(true);
+    password.setText("geheim123");
+    password.rememberText();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("geheim123"));
 }
 
 TEST(Text, DropDownListCountsFromZero)
