@@ -176,12 +176,14 @@ void Kinetel::setBackColor(uint colour)
 {
     m_backColor = colour;
     syncPlayer();
-    if (!m_player.loaded()) {
-        m_player.ClearDisplay();
-    } else if (!m_useMaskColor) {
-        m_player.ShowFrame(m_player.currentFrame());
-    } else if (GifReader::SourceExists(m_filename)) {
-        setFilename(m_filename);
+    // The whole surface takes the colour, also around a picture smaller than the
+    // control; a loaded picture is then put back on it.
+    m_player.ClearDisplay();
+    if (m_player.loaded()) {
+        if (m_useMaskColor && GifReader::SourceExists(m_filename))
+            setFilename(m_filename);
+        else
+            m_player.ShowFrame(m_player.currentFrame());
     }
     update();
     announce("BackColor");
@@ -511,6 +513,7 @@ void Kinetel::ReadProperties(const KinetelPropertyBag &bag)
     m_player.setBackColor(m_backColor);
     m_borderStyle = integer("BorderStyle", 0) == Single ? Single : None;
     updateSurfaceSize();
+    m_player.ClearDisplay(); // the stored colour, also when no picture follows
     m_autoStart = boolean("AutoStart", true);
     m_autoSize = boolean("AutoSize", true);
     m_balloonTip = boolean("BalloonTip", false);

@@ -367,3 +367,38 @@ TEST_F(KinetelTest, DownloadEventsReachTheHost)
     EXPECT_EQ(errors, QStringList{QString::fromUtf8("481 Ungültiges Bild")});
     EXPECT_TRUE(temp.entries().isEmpty());
 }
+
+TEST_F(KinetelTest, BackColorFillsTheWholeSurface)
+{
+    // Saved properties without a picture: the surface takes the stored colour, with
+    // and without a border.
+    struct Case { quint32 stored; int border; unsigned shown; } cases[] = {
+        {0x000000FFu, Kinetel::None, 0xFF0000u},
+        {0x00FF0000u, Kinetel::Single, 0x0000FFu},
+        {0x80000005u, Kinetel::None, KinetelColors::toQColor(KinetelColors::TranslateColor(0x80000005u)).rgb() & 0xFFFFFFu},
+    };
+    for (const Case &c : cases) {
+        KinetelPropertyBag bag;
+        bag.write("BackColor", qint32(c.stored));
+        bag.write("BorderStyle", qint16(c.border));
+        for (bool run : {true, false}) {
+            auto back = restored(bag, run);
+            const QImage &s = back->player().surface();
+            ASSERT_FALSE(s.isNull());
+            EXPECT_EQ(rgbAt(s, 0, 0), c.shown) << c.stored << " run " << run;
+            EXPECT_EQ(rgbAt(s, s.width() - 1, s.height() - 1), c.shown) << c.stored << " run " << run;
+        }
+    }
+
+    // A picture smaller than the control: a new colour reaches the area around it,
+    // the picture stays.
+    control->setAutoSize(false);
+    control->setAutoStart(false);
+    control->setFilename(gif);
+    const QImage &s = control->player().surface();
+    ASSERT_EQ(s.size(), QSize(256, 192));
+    EXPECT_EQ(rgbAt(s, 0, 0), 0xFF0000u);
+    control->setBackColor(0x0000FF00u);
+    EXPECT_EQ(rgbAt(s, 255, 191), 0x00FF00u);
+    EXPECT_EQ(rgbAt(s, 0, 0), 0xFF0000u);
+}
