@@ -293,6 +293,8 @@ TEST_F(Form1Test, ToolBarPositions)
         EXPECT_EQ(b->Key(), QString::fromUtf8(c.key)) << c.position;
         EXPECT_EQ(b->Caption(), QString::fromUtf8(c.text)) << c.position;
         EXPECT_EQ(b->ToolTip(), QString::fromUtf8(c.tip)) << c.position;
+        // Every button shows a picture; the picture-only ones would be blank without it.
+        EXPECT_FALSE(b->button()->icon().pixmap(QSize(16, 16)).isNull()) << c.position;
     }
 
     // A drop-down item passes the button's position and the item's key.

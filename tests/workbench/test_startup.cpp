@@ -69,6 +69,7 @@ TEST_F(StartupTest, SplashShowsTheVersionUnderTheHourglass)
     EXPECT_FALSE(s->testAttribute(Qt::WA_QuitOnClose));
     EXPECT_EQ(s->size(), QSize(423, 259));
     EXPECT_EQ(s->Label1->text(), QStringLiteral("3.2.2"));
+    EXPECT_FALSE(s->Image1->pixmap().isNull());
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     EXPECT_TRUE(s->Timer1->isActive());
