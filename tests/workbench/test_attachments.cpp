@@ -1,8 +1,11 @@
 // The attachment list on tab 6 and the image upload command, on the real main window.
 #include "common/Forms.h"
 #include "common/ScriptedPrompt.h"
+#include "common/SecretProtection.h"
+#include "common/Settings.h"
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxCommand3.h"
+#include "platform/widgets/moxText.h"
 #include "tests/servers/FtpTestServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbench/Attachments.h"
@@ -221,6 +224,44 @@ TEST_F(ImageUploadTest, FailedUploadIsReported)
     EXPECT_EQ(form->HTMLed1->LocalImageCount(), 1) << "the address stays local";
 }
 
+// The editor takes the upload values from tab 3 once, when the window loads:
+// what the user changes there later, saved or not, waits for the next start.
+class ImageUploadFromStartTest : public ImageUploadTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.errorText().toStdString();
+        QDir().mkpath(server.root() + "/bilder");
+        const QString section = QStringLiteral("Bilder_FTP");
+        Settings::set(section, "Server", QStringLiteral("127.0.0.1:%1").arg(server.port()));
+        Settings::set(section, "User", server.user());
+        Settings::set(section, "Passwort", SecretProtection::protect(server.password()));
+        Settings::set(section, "Mode", "True");
+        Settings::set(section, "Transfer", "nb_Binary");
+        Settings::set(section, "ServerPfad", "bilder");
+        Settings::set(section, "HTTPPfad", "https://www.example.org/bilder");
+        AttachmentsTest::SetUp();
+    }
+};
+
+TEST_F(ImageUploadFromStartTest, LaterChangesOnTheUploadTabWaitForTheNextStart)
+{
+    placeLocalImage();
+    form->txtServer->setText("127.0.0.1:1");
+    form->txtUser->setText("falsch");
+    form->txtServerPfad->setText("anderswo");
+    form->txtHTTPPfad->setText("https://falsch.example/x");
+    form->Command5->click();
+    ASSERT_EQ(Settings::get("Bilder_FTP", "Server"), "127.0.0.1:1") << "the change was saved";
+    prompt.clear();
+
+    form->menuAction("uplo")->trigger();
+    EXPECT_TRUE(prompt.messageTexts().isEmpty()) << prompt.lastMessageText().toStdString();
+    EXPECT_TRUE(QFile::exists(server.root() + "/bilder/mein bild.png"));
+    EXPECT_TRUE(form->HTMLed1->DocumentHtml().contains("https://www.example.org/bilder/mein%20bild.png"));
+    EXPECT_FALSE(form->HTMLed1->DocumentHtml().contains("falsch.example"));
+}
+
 TEST(UploadHint, ButtonsCloseAndOneAsksForTheSettings)
 {
     for (int button : {1, 2}) {
@@ -239,5 +280,19 @@ TEST(UploadHint, ButtonsCloseAndOneAsksForTheSettings)
     ASSERT_EQ(paragraphs.size(), 3);
     EXPECT_TRUE(paragraphs[1].contains("\"Newsletter /  Lokale Bilder up- loaden...\""));
     EXPECT_TRUE(paragraphs[2].endsWith("\"Einstellungen vornehmen\"."));
+    const QString expected[] = {
+        QStringLiteral("Bitte beachten Sie, dass alle Bilder, welche Sie lokal in den Text einfügen, erst auf den "
+                       "Server galaden werden müssen."),
+        QStringLiteral("Klicken Sie dazu im Menü auf \"Newsletter /  Lokale Bilder up- loaden...\". Die Bilder "
+                       "werden dann auf Ihren Server gespeichert und der Pfad zu den Bildern wird automatisch "
+                       "umgewandelt."),
+        QStringLiteral("Die Einstellungen, wo Ihre Bilder auf Ihren Server gespeichert werden nehmen Sie bitte im "
+                       "Reiter/Tab \"Bilder-Upload\" vor oder klicken Sie auf den Button \"Einstellungen "
+                       "vornehmen\"."),
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(paragraphs[i], expected[i]) << i;
+    uploadmessage hint;
+    EXPECT_EQ(hint.Label1->text(), uploadmessage::hintText());
 }
 }

@@ -190,6 +190,60 @@ TEST_F(DocumentCommandsTest, OpenEditQuickSaveAndNewFollowTheFileState)
     EXPECT_FALSE(quickSaveEnabled());
 }
 
+// Each question word for word; any answer but the confirming one leaves the
+// document, the subject and the program as they were.
+TEST_F(DocumentCommandsTest, QuestionsReadExactlyAndOnlyTheConfirmingAnswerActs)
+{
+    const QString path = writeHtml("bleibt.html", "<p>bleibt</p>");
+    prompt.chooseFile(path);
+    press("laden");
+    form->txtBetreff->setText("Betreff");
+    form->Check1->setValue(1);
+    env.writeFile("images/bild.png", "png");
+    struct Case {
+        const char *key;
+        Prompt::Answer answer;
+        const char *title;
+        Prompt::Icon icon;
+        Prompt::Buttons buttons;
+        QString text;
+    } cases[] = {
+        {"neu", Prompt::Answer::Cancel, "Neue Nachricht", Prompt::Icon::Question, Prompt::Buttons::OkCancel,
+         QStringLiteral("Wenn Sie jetzt eine neue Nachricht verfassen möchten, dann\r"
+                        "wird (falls vorhanden) der Nachrichtentext, die Betreff-\r"
+                        "zeile und die Liste mit den Anhängen gelöscht.\r\r"
+                        "Falls Sie zuvor Daten sichern möchten, klicken Sie bitte auf\r\"Abbrechen\".")},
+        {"beenden", Prompt::Answer::No, "Programm beenden", Prompt::Icon::Question, Prompt::Buttons::YesNo,
+         QStringLiteral("Wollen Sie das Programm wirklich beenden?")},
+        {"upda", Prompt::Answer::No, "Online-Update", Prompt::Icon::Information, Prompt::Buttons::YesNo,
+         QStringLiteral("Um das Update-Modul nun aufzurufen, wird das Programm\r"
+                        "für diesen Vorgang kurz geschlossen.\r\r"
+                        "Wenn ein Update vorhanden ist, wird dieses direkt installiert\r"
+                        "und das Hauptprogramm wird anschließend wieder aufgerufen.\r\r"
+                        "Bitte sichern Sie zurvor Ihre eingegebenen Daten.\r\r"
+                        "Soll das Update-Modul nun aufgerufen werden?")},
+    };
+    for (const Case &c : cases) {
+        prompt.clear();
+        prompt.answer(c.answer);
+        press(c.key);
+        ASSERT_EQ(prompt.records.size(), 1) << c.key;
+        const Prompt::Message &q = prompt.records.first().message;
+        EXPECT_EQ(q.text, c.text) << c.key;
+        EXPECT_EQ(q.title, c.title) << c.key;
+        EXPECT_EQ(q.icon, c.icon) << c.key;
+        EXPECT_EQ(q.buttons, c.buttons) << c.key;
+        EXPECT_EQ(g_quits, 0) << c.key;
+        EXPECT_EQ(form->Label15->text(), path) << c.key;
+        EXPECT_EQ(caption(), fileCaption(path, false)) << c.key;
+        EXPECT_EQ(form->txtBetreff->Text(), "Betreff") << c.key;
+        EXPECT_EQ(form->Check1->Value(), 1) << c.key;
+        EXPECT_TRUE(form->HTMLed1->DocumentText().contains("bleibt")) << c.key;
+        EXPECT_TRUE(QFile::exists(env.file("images/bild.png"))) << c.key;
+    }
+    EXPECT_TRUE(launched.isEmpty());
+}
+
 TEST_F(DocumentCommandsTest, HintSettingsButtonEndsOnTheUploadTab)
 {
     answerHintWith(2);
@@ -252,6 +306,50 @@ TEST_F(DocumentCommandsTest, CancelledDialogsChangeNothing)
         EXPECT_TRUE(quickSaveEnabled()) << key;
         EXPECT_EQ(form->HTMLed1->DocumentHtml(), html) << key;
     }
+
+    // The attachment dialog shares the window's file dialog and leaves it set up
+    // its own way (cancel as an error, its title and filter): a cancel here must
+    // still be a quiet cancel, in the HTML dialog with the platform's title.
+    prompt.chooseFile("/daten/anlage.pdf");
+    form->cmdAttachmentAdd->click();
+    ASSERT_EQ(form->lstAttachments->count(), 2);
+    for (const char *key : {"laden", "speichern"}) {
+        prompt.clear();
+        prompt.chooseFile(QString());
+        press(key);
+        ASSERT_EQ(prompt.records.size(), 1) << key;
+        EXPECT_EQ(prompt.records.first().title, "") << key;
+        EXPECT_TRUE(prompt.records.first().text.startsWith("HTML Datei (*.html)")) << key;
+        EXPECT_TRUE(prompt.records.first().text.contains("HTM Datei (*.htm)")) << key;
+        EXPECT_EQ(caption(), title) << key;
+        EXPECT_EQ(form->Label15->text(), path) << key;
+        EXPECT_TRUE(quickSaveEnabled()) << key;
+        EXPECT_EQ(form->HTMLed1->DocumentHtml(), html) << key;
+    }
+}
+
+TEST_F(DocumentCommandsTest, FailedQuickSaveKeepsTheMarkAndTheButton)
+{
+    const QString path = writeHtml("schnell.html", "<p>alt</p>");
+    prompt.chooseFile(path);
+    press("laden");
+    editDocument("<b>ungesichert</b>");
+    // A folder where the file was: nothing can be written there.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    prompt.clear();
+    press("speichern2");
+    EXPECT_EQ(caption(), fileCaption(path, true));
+    EXPECT_TRUE(quickSaveEnabled());
+    ASSERT_EQ(prompt.messageTexts().size(), 1);
+    EXPECT_TRUE(prompt.lastMessageText().contains("nicht gespeichert"));
+
+    // Once the place is free again, the same button saves the edits.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    press("speichern2");
+    EXPECT_EQ(caption(), fileCaption(path, false));
+    EXPECT_FALSE(quickSaveEnabled());
+    EXPECT_TRUE(fileBytes(path).contains("ungesichert"));
 }
 
 TEST_F(DocumentCommandsTest, FailedOpenOrSaveIsShownAndKeepsTheCurrentFile)

@@ -130,6 +130,10 @@ TEST_F(InsertsTest, TemplateAnsweredNoChangesNothing)
     EXPECT_EQ(q.title, "Vorsicht!!!");
     EXPECT_EQ(q.buttons, Prompt::Buttons::YesNo);
     EXPECT_TRUE(q.text.startsWith("Wenn Sie jetzt auf JA klicken, wird ein evtl. vorhandener und nicht \r"));
+    EXPECT_EQ(q.text, QStringLiteral("Wenn Sie jetzt auf JA klicken, wird ein evtl. vorhandener und nicht \r"
+                                     "gespeicherter Newslettertext gelöscht.\r\r"
+                                     "Soll die Vorlage wirklich geöffnet werden?"));
+    EXPECT_EQ(q.icon, Prompt::Icon::Question);
     EXPECT_TRUE(text().contains("mein Text"));
     EXPECT_EQ(form->moxTabStrip1->SelectedTab(), 2);
 }
@@ -174,6 +178,23 @@ TEST_F(InsertsTest, OwnTemplateComesFromTheProgramFolder)
     prompt.answer(Prompt::Answer::Yes);
     choose("eigenevor");
     EXPECT_TRUE(text().contains("Meine Hausvorlage <VORNAME>"));
+}
+
+TEST_F(InsertsTest, MissingTemplateIsShownAndTheDocumentStays)
+{
+    ASSERT_FALSE(QFile::exists(env.file("eigene_vorlage.html")));
+    ASSERT_TRUE(QFile::remove(env.file("vorlagen/vorlage2.html")));
+    for (const char *item : {"eigenevor", "nvor2"}) {
+        form->HTMLed1->setDocumentHtml("<p>mein Entwurf</p>");
+        prompt.clear();
+        prompt.answer(Prompt::Answer::Yes);
+        choose(item);
+        EXPECT_EQ(text().trimmed(), "mein Entwurf") << item;
+        ASSERT_EQ(prompt.messageTexts().size(), 2) << item;
+        EXPECT_TRUE(prompt.lastMessageText().contains(item == QByteArray("nvor2") ? "vorlage2.html"
+                                                                                    : "eigene_vorlage.html"))
+            << item;
+    }
 }
 
 TEST_F(InsertsTest, PartsGoInByTheirBodyAndAreReadAnewEachTime)
