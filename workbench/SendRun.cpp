@@ -249,7 +249,7 @@ void SendRun::putServerAndSender(bool withOrganization)
         smtp->setPriority(*priority);
 }
 
-void SendRun::putContent(const QString &recipient, std::optional<int> zipKb, const QString &archivePathFor)
+void SendRun::putContent(const QString &recipient, std::optional<int> zipKb, const QString &archivePath)
 {
     moxSMTP *smtp = m_form->moxSMTP1;
     smtp->setRecipient(recipient);
@@ -263,7 +263,7 @@ void SendRun::putContent(const QString &recipient, std::optional<int> zipKb, con
     smtp->ClearAttachments();
     for (int i = 0; i < m_form->lstAttachments->count(); ++i)
         smtp->AddAttachment(m_form->lstAttachments->item(i)->text());
-    smtp->setArchiveFile(archivePathFor);
+    smtp->setArchiveFile(archivePath);
 }
 
 void SendRun::runSend()
@@ -327,7 +327,7 @@ void SendRun::sendRow(int row)
         }
         if (smtp->Send() < 1) {
             m_failedAny = true;
-            if (SendStatus *status = m_form->findChild<SendStatus *>())
+            if (SendStatus *status = m_form->sendStatus())
                 status->addFailureRow(labelRowAddress(), smtp->LastErrorText(), smtp->LastErrorNumber());
         } else {
             m_sentAny = true;
@@ -337,7 +337,7 @@ void SendRun::sendRow(int row)
         // A fault of one message never ends the run: it counts as failed.
         m_failedAny = true;
         const RuntimeError *re = dynamic_cast<const RuntimeError *>(&e);
-        if (SendStatus *status = m_form->findChild<SendStatus *>())
+        if (SendStatus *status = m_form->sendStatus())
             status->addFailureRow(labelRowAddress(), re ? re->description : QString::fromLocal8Bit(e.what()),
                                   re ? re->number : 0);
         smtp->Disconnect();

@@ -23,8 +23,8 @@ void TestMessage::onSendMenu(const QString &key)
 
 void TestMessage::sendTestMessage()
 {
-    SendRun *run = m_form->findChild<SendRun *>();
-    SendStatus *status = m_form->findChild<SendStatus *>();
+    SendRun *run = m_form->sendRun();
+    SendStatus *status = m_form->sendStatus();
     if (!run || !status)
         return;
     if (RunState::sendRunActive()) {
