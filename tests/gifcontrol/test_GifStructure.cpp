@@ -294,3 +294,42 @@ TEST(GifFrameFile, GoldenBytesForGlobalAndLocalTableFrames)
     EXPECT_EQ(quint8(gif[10]), 0xF0);
     EXPECT_EQ(quint8(gif[78]), 0xC1);
 }
+
+TEST(GifFrameFile, MixedTablesGiveExactlyOneTableOfTheRightSize)
+{
+    const QList<QRgb> two = {qRgb(1, 2, 3), qRgb(4, 5, 6)};
+    QList<QRgb> eight;
+    for (int i = 0; i < 8; ++i)
+        eight << qRgb(10 * i, 0, 255 - i);
+    // Local, global, local of another size, global after a comment, local again.
+    GifBuilder b(4, 4, kFour);
+    b.control(0, 3).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 1), two);
+    b.control(1, 3).image(1, 1, 2, 2, GifBuilder::solid(2, 2, 3));
+    b.image(0, 0, 4, 4, GifBuilder::solid(4, 4, 7), eight, true);
+    b.comment("zwischen").control(2, 3, 0).image(0, 0, 4, 4, GifBuilder::solid(4, 4, 2));
+    b.image(0, 0, 1, 1, "\x01", two);
+    QByteArray gif = b.bytes();
+    const Walked w = walk(gif);
+    struct Case { int frame; int entries; } cases[] = {{0, 2}, {1, 4}, {2, 8}, {3, 4}, {4, 2}};
+    ASSERT_EQ(w.frames.size(), std::size(cases));
+    for (const Case &c : cases) {
+        qsizetype d = 0;
+        const QByteArray file = GifStructure::frameFile(gif, w.frames, c.frame, &d);
+        const quint8 packed = quint8(file[10]);
+        // One table, right after the screen, of the frame's own size and colours.
+        EXPECT_TRUE(packed & 0x80) << c.frame;
+        EXPECT_EQ(2 << (packed & 7), c.entries) << c.frame;
+        for (int i = 0; i < c.entries; ++i) {
+            const GifRgb &p = w.frames[size_t(c.frame)].palette[size_t(i)];
+            const GifRgb inFile{quint8(file[13 + 3 * i]), quint8(file[14 + 3 * i]), quint8(file[15 + 3 * i])};
+            EXPECT_EQ(inFile, p) << c.frame << " entry " << i;
+        }
+        // No local table behind the descriptor, which follows its own blocks.
+        ASSERT_EQ(quint8(file[d]), 0x2C) << c.frame;
+        EXPECT_FALSE(quint8(file[d + 9]) & 0x80) << c.frame;
+        EXPECT_EQ(quint8(file[d + 10]), w.frames[size_t(c.frame)].lzwMinimumCodeSize) << c.frame;
+        EXPECT_EQ(file.right(4), hex("0021F93B")) << c.frame;
+        // Exactly one image descriptor in the blocks before the image data.
+        EXPECT_EQ(file.mid(13 + 3 * c.entries, d - 13 - 3 * c.entries).count(char(0x2C)), 0) << c.frame;
+    }
+}
