@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
@@ -120,6 +121,10 @@ TEST_F(FtpTest, UploadsInEveryModeToTheGivenPath)
 TEST_F(FtpTest, ConnectFailuresGiveNoConnection)
 {
     startServer();
+    // A listener that never greets: the connect must time out, not hang.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    FTPSetTimeout(2);
     struct Case {
         const char *name;
         QString host;
@@ -128,6 +133,7 @@ TEST_F(FtpTest, ConnectFailuresGiveNoConnection)
         int port;
         int expectedCode;
     } cases[] = {
+        {"server never greets", "127.0.0.1", server.user(), server.password(), silent.serverPort(), FtpErrorTimeout},
         {"bad password", "127.0.0.1", server.user(), "falsch", server.port(), 530},
         {"unknown user", "127.0.0.1", "niemand", server.password(), server.port(), 530},
         {"port refused", "127.0.0.1", server.user(), server.password(), ServerProcess::freePort(), FtpErrorRefused},

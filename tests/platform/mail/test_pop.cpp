@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,6 +106,9 @@ TEST_F(PopTest, SavesEveryMessageByteForByteAndDeletesNothing)
 TEST_F(PopTest, FailuresAreReportedWithANumber)
 {
     startServer({sampleMessages().first()});
+    // A listener that never greets: the log-in must time out, not hang.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     struct Case {
         const char *name;
         QString host;
@@ -113,6 +117,7 @@ TEST_F(PopTest, FailuresAreReportedWithANumber)
         QString password;
         int expected;
     } cases[] = {
+        {"server never greets", "127.0.0.1", silent.serverPort(), server.user(), server.password(), moxPOP::ErrorTimeout},
         {"bad password", "127.0.0.1", server.port(), server.user(), "falsch", moxPOP::ErrorAuth},
         {"unknown user", "127.0.0.1", server.port(), "niemand", server.password(), moxPOP::ErrorAuth},
         {"empty user", "127.0.0.1", server.port(), "", server.password(), moxPOP::ErrorAuth},
@@ -122,6 +127,7 @@ TEST_F(PopTest, FailuresAreReportedWithANumber)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        pop.setTimeoutSeconds(c.expected == moxPOP::ErrorTimeout ? 2 : 5);
         pop.setHost(c.host);
         pop.setPort(c.port);
         pop.setUserName(c.user);
