@@ -13,6 +13,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QUrl>
 
@@ -419,6 +420,9 @@ bool moxDataGrid::viewportEvent(QEvent *event)
         // A masked cell's text never shows, whatever a handler made of the tip.
         if (masked && !clear.isEmpty() && tip.contains(clear))
             tip.clear();
+        // Cell texts are data, not markup: "<b>" shows as typed.
+        if (Qt::mightBeRichText(tip))
+            tip = Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal);
         if (tip.isEmpty())
             QToolTip::hideText();
         else

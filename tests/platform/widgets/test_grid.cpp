@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -360,6 +361,31 @@ TEST(Grid, MaskedColumnShowsNoClearTextNotEvenInToolTips)
     QApplication::sendEvent(g.viewport(), &help);
     EXPECT_EQ(passedTip, "");
     EXPECT_FALSE(QToolTip::text().contains("geheim"));
+}
+
+TEST(Grid, ToolTipsShowTheCellTextAsTyped)
+{
+    moxDataGrid g;
+    g.AddColumn("name", "Name", 3000, 0, true, 1);
+    g.resize(600, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    const QString cells[] = {"Anna Meier", "<b>fett</b>", "<img src=\"x.png\">Bild", "Tom & Jerry <t@j.de>", "a < b"};
+    for (const QString &cell : cells) {
+        g.Clear();
+        g.AddRow(cell);
+        const QPoint at = g.visualRect(g.model()->index(0, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, g.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(g.viewport(), &help);
+        QString shown = QToolTip::text();
+        if (Qt::mightBeRichText(shown)) {
+            QTextDocument doc;
+            doc.setHtml(shown);
+            shown = doc.toPlainText();
+        }
+        EXPECT_EQ(shown.trimmed(), cell) << cell.toStdString();
+        QToolTip::hideText();
+    }
 }
 
 TEST(Grid, MailLinkOpensOnlyAPlainAddress)
