@@ -128,6 +128,29 @@ TEST_F(StartupTest, TemplateFileChoosesInstallerOrMainWindow)
     }
 }
 
+// An error in the timer step shows its number and description under the program's
+// title and ends the step: the pointer is the default one and nothing runs again.
+TEST_F(StartupTest, ErrorInTheTimerStepIsShownOnce)
+{
+    m_env.writeFile("html_script1.txt", "x");
+    int installerRuns = 0;
+    setTemplateInstallerOpener([&] {
+        ++installerRuns;
+        throw RuntimeError::fileNotFound();
+    });
+    startProgram();
+    ASSERT_TRUE(waitFor([&] { return !m_prompt.records.isEmpty(); }, 10000));
+    waitFor([] { return false; }, 2300);
+    EXPECT_EQ(installerRuns, 1);
+    ASSERT_EQ(m_prompt.records.size(), 1);
+    EXPECT_EQ(m_prompt.records[0].message.text, QStringLiteral("53 Datei nicht gefunden"));
+    EXPECT_TRUE(m_prompt.records[0].message.title.isEmpty()); // the program's title
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(openSplash(), nullptr);
+    EXPECT_EQ(existingForm<Form1>(), nullptr);
+    EXPECT_EQ(m_reports, 0);
+}
+
 TEST_F(StartupTest, InstallerStandInOpensTheMainWindow)
 {
     m_env.writeFile("html_script1.txt", "x");
