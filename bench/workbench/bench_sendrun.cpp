@@ -160,11 +160,13 @@ int main(int argc, char **argv)
     }();
 
     const double cpu0 = ownCpu(serverPid);
+    const double self0 = processCpu(getpid());
     QElapsedTimer clock;
     clock.start();
     form->cmdSend->click();
     const double seconds = clock.nsecsElapsed() / 1e9;
     const double cpu = ownCpu(serverPid) - cpu0;
+    const double selfCpu = processCpu(getpid()) - self0;
     const int sent = int(server.messages().size());
 
     QProcess peer;
@@ -177,8 +179,9 @@ int main(int argc, char **argv)
     const double peerSeconds = p.value(2).toDouble();
     const double peerCpu = p.value(3).toDouble();
 
-    std::printf("send run : %d of %d messages in %.2f s = %.1f msg/s, CPU %.2f ms/msg\n", sent, count, seconds,
-                sent / seconds, 1000 * cpu / qMax(sent, 1));
+    std::printf("send run : %d of %d messages in %.2f s = %.1f msg/s, CPU %.2f ms/msg (editor renderer %.2f)\n",
+                sent, count, seconds, sent / seconds, 1000 * cpu / qMax(sent, 1),
+                1000 * (cpu - selfCpu) / qMax(sent, 1));
     std::printf("python   : %d of %d messages in %.2f s = %.1f msg/s, CPU %.2f ms/msg\n", peerSent, count,
                 peerSeconds, peerSent / peerSeconds, 1000 * peerCpu / qMax(peerSent, 1));
     delete form;
