@@ -200,9 +200,11 @@ TEST_F(InsertsTest, MissingTemplateIsShownAndTheDocumentStays)
 TEST_F(InsertsTest, PartsGoInByTheirBodyAndAreReadAnewEachTime)
 {
     form->HTMLed1->setDocumentHtml("<p>Anfang</p>");
+    form->moxTabStrip1->setSelectedTab(7);
     choose("headereinf");
     EXPECT_TRUE(text().contains("Ihr Firmenname")) << "the shipped header starter";
     EXPECT_TRUE(prompt.records.isEmpty());
+    EXPECT_EQ(form->moxTabStrip1->SelectedTab(), 7) << "a part goes in without a tab switch";
 
     env.writeFile("vorlagen/header.html",
                   "<!DOCTYPE html><html><head><title>Kopftitel</title><style>p{color:red}</style></head>"
