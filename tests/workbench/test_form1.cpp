@@ -216,6 +216,30 @@ TEST_F(Form1Test, EditorUploadValuesPassOverTypeMismatches)
     }
 }
 
+// Any error other than 13 and 75 is reported under the window's name and ends the
+// load where it happened; the window still opens with what was set up before.
+TEST_F(Form1Test, OtherLoadErrorIsReportedAndEndsTheLoad)
+{
+    Settings::set(QStringLiteral("EMail"), QStringLiteral("Name"), QStringLiteral("Absender"));
+    Settings::set(QStringLiteral("EMail"), QStringLiteral("Auth"), QStringLiteral("99999999999")); // overflow
+    Settings::set(QStringLiteral("Bilder_FTP"), QStringLiteral("Server"), QStringLiteral("ftp.example.org"));
+    Form1 &f = load();
+    ASSERT_EQ(m_reports.size(), 1);
+    EXPECT_EQ(m_reports[0].number, 6);
+    EXPECT_EQ(m_reports[0].form, QStringLiteral("Form1"));
+    EXPECT_TRUE(f.isLoaded());
+    // Set up before the failing statement.
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Orvane-Newsletter V3.2.2"));
+    EXPECT_EQ(f.txtName->Text(), QStringLiteral("Absender"));
+    EXPECT_EQ(f.txtArchivformat->ListIndex(), 0);
+    // Never reached: the upload section, the editor's values, the priorities.
+    EXPECT_EQ(f.txtServer->Text(), QString());
+    EXPECT_EQ(f.HTMLed1->FtpServer(), QString());
+    EXPECT_EQ(f.txtPrio->ListCount(), 0);
+    f.show();
+    EXPECT_TRUE(f.isVisible());
+}
+
 TEST_F(Form1Test, StoredAuthenticationEnablesTheAuthRowAtLoad)
 {
     Settings::set(QStringLiteral("EMail"), QStringLiteral("Auth"), QStringLiteral("1"));
