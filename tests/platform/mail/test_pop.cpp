@@ -233,4 +233,26 @@ TEST_F(PopTest, StlsIsUsedAndTheCertificateChecked)
     EXPECT_EQ(pop.LastErrorNumber(), moxPOP::ErrorTls) << pop.LastErrorText().toStdString();
 }
 
+
+TEST_F(PopTest, MessageAboveTheCapIsRefusedAndTheNextStillSaves)
+{
+    QByteArray huge = "From: gross@example.org\r\nSubject: Zu gross\r\n\r\n";
+    const QByteArray line(998, 'x');
+    while (huge.size() <= moxPOP::MaxMessageBytes)
+        huge += line + "\r\n";
+    const QByteArray small = sampleMessages().first();
+    startServer({huge, small});
+    ASSERT_TRUE(pop.Connect()) << pop.LastErrorText().toStdString();
+    ASSERT_EQ(pop.MessageCount(), 2);
+    const QString path = env.file("gross.txt");
+    EXPECT_FALSE(pop.SaveMessage(1, path));
+    EXPECT_EQ(pop.LastErrorNumber(), moxPOP::ErrorTooLarge);
+    EXPECT_TRUE(pop.LastErrorText().contains("50 MB")) << pop.LastErrorText().toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(pop.SaveMessage(2, env.file("klein.txt"))) << pop.LastErrorText().toStdString();
+    EXPECT_EQ(readAll(env.file("klein.txt")), small);
+    pop.Close();
+    EXPECT_EQ(server.mailboxFiles().size(), 2);
+}
+
 }
