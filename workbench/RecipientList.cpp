@@ -94,7 +94,7 @@ void RecipientList::connectControls()
         // or shift the row, so the cell editor never takes them in.
         grid->setRefusedCharacters(refusedCellCharacters());
         connect(grid, &moxDataGrid::CellEdited, this, [this] { SaveRecipientList(); });
-        connect(grid, &moxDataGrid::BeforeEdit, this, &RecipientList::offerSalutations);
+        connect(grid, &moxDataGrid::BeforeEdit, this, &RecipientList::prepareCellEditor);
         connect(grid, &moxDataGrid::ColumnWidthChanged, this, &RecipientList::saveColumnWidths);
         connect(grid, &moxDataGrid::RowChanged, this, &RecipientList::ShowCurrentRow);
         connect(grid, &moxDataGrid::KeyPress, this, &RecipientList::refuseTypedSeparator);
@@ -325,7 +325,18 @@ void RecipientList::refuseTypedSeparator(int *keyCode)
     QToolTip::showText(grid->viewport()->mapToGlobal(cell.bottomLeft()), hinedit::refusedHint(), grid);
 }
 
-void RecipientList::offerSalutations(int, int column)
+void RecipientList::prepareCellEditor(int row, int column)
+{
+    // A lone LF stays inside a line, so a cell read from an old file may hold
+    // one. Its editor keeps it: refusing it would refuse every change of the cell.
+    QString refused = refusedCellCharacters();
+    if (m_form->Grid1->Cell(row, column).contains(u'\n'))
+        refused.remove(u'\n');
+    m_form->Grid1->setRefusedCharacters(refused);
+    offerSalutations(column);
+}
+
+void RecipientList::offerSalutations(int column)
 {
     if (column != kSalutationColumn)
         return;

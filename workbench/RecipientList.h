@@ -64,7 +64,8 @@ private:
     bool takeInAppendedLines();
     void handleCommandClick(int index);
     void handleCommandMenu(const QString &key);
-    void offerSalutations(int row, int column);
+    void prepareCellEditor(int row, int column);
+    void offerSalutations(int column);
     void refuseTypedSeparator(int *keyCode);
     void saveColumnWidths();
     QString filePath() const;

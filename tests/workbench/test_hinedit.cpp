@@ -173,6 +173,7 @@ TEST(RecipientDialog, DeleteAsksAndRemovesExactlyTheCurrentRowOnYes)
         EXPECT_EQ(m.text, "Wollen Sie den Eintrag:\r\rHerr\rBert Acker\rbert@example.org\r\rwirklich löschen?");
         EXPECT_EQ(m.buttons, Prompt::Buttons::YesNo);
         EXPECT_EQ(m.defaultButton, Prompt::Answer::No);
+        EXPECT_EQ(m.icon, Prompt::Icon::Warning);
         EXPECT_EQ(w.rowLines(), c.rows);
         EXPECT_EQ(w.stored(), (c.rows.join("\r\n") + "\r\n").toUtf8());
         const QString n = QString::number(c.rows.size());

@@ -151,6 +151,37 @@ TEST(RecipientListFile, EditedCellIsSavedAtOnceAndRefusesSeparators)
     EXPECT_EQ(w.stored(), QByteArray(kThreeRows).replace("Bert;", "Bertie;"));
 }
 
+TEST(RecipientListFile, CellWithALineFeedFromAnOldFileStaysEditable)
+{
+    // An LF-only file is one line; its cells hold the line feeds.
+    const QByteArray file = "Wahr;a@x.de;Zeile\nzwei;B;Herr\nFalsch;b@x.de;C;D;Frau\n\r\n";
+    RecipientWindow w(file);
+    ASSERT_EQ(w.grid()->Rows(), 1);
+    for (int column : {3, 5}) {
+        SCOPED_TRACE(column);
+        const QString before = w.grid()->Cell(1, column);
+        ASSERT_TRUE(before.contains(u'\n'));
+        QLineEdit *editor = openCellEditor(w.grid(), 1, column);
+        ASSERT_NE(editor, nullptr);
+        editor->end(false);
+        typeKeys(editor, "x;");
+        editor->insert("\ty");
+        editor->insert("\ry");
+        pressKey(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(w.grid()->EditState(), 0);
+        EXPECT_EQ(w.grid()->Cell(1, column), before + "x");
+    }
+    EXPECT_EQ(w.stored(), "Wahr;a@x.de;Zeile\nzweix;B;Herr\nFalschx;b@x.de;C;D;Frau\n\r\n");
+
+    // Any other cell still refuses a line feed.
+    QLineEdit *editor = openCellEditor(w.grid(), 1, 4);
+    ASSERT_NE(editor, nullptr);
+    editor->insert("a\nb");
+    EXPECT_EQ(editor->text(), "B");
+    pressKey(editor, Qt::Key_Escape);
+}
+
 TEST(RecipientListFile, TickingTheMarkByHandWritesWahrOrFalschAndSaves)
 {
     struct Case {
