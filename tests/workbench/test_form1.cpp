@@ -8,6 +8,7 @@
 #include "workbench/RunState.h"
 #include "workbench/frmLog.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -268,6 +269,111 @@ TEST_F(Form1Test, NineTabsWithTheirCaptionsFirstSelected)
                   {f.lstAttachments, 6}, {f.txtKB, 7}, {f.txtArchivformat, 8}, {f.Grid2, 9}};
     for (const auto &p : placed)
         EXPECT_TRUE(f.moxTabStrip1->widget(p.tab - 1)->isAncestorOf(p.control)) << p.control->objectName().toStdString();
+}
+
+QString shownText(QWidget *w)
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text();
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    if (auto *t = qobject_cast<moxText *>(w))
+        return t->Text();
+    return QStringLiteral("?");
+}
+
+// The captions and design texts the user reads, before the load replaces any.
+TEST_F(Form1Test, CaptionsAndDesignTexts)
+{
+    Form1 f;
+    const struct {
+        QWidget *control;
+        const char *text;
+    } cases[] = {
+        {f.Label1[0], "Ihr Name (wird als Absender angezeigt)"},
+        {f.Label1[1], "Ihre E-Mail Adresse"},
+        {f.Label1[2], "Ihr Firmenname (optional)"},
+        {f.Label1[4], "Username des Mailaccounts"},
+        {f.Label1[5], "Passwort"},
+        {f.Label1[6], "SMTP-Port"},
+        {f.txtSMTPPort, "25"},
+        {f.chkSMTPAUTH, "SMTP-Authentifizierung aktivieren"},
+        {f.Command3, "&Einstellungen speichern"},
+        {f.Command7, "&Absenderliste öffnen"},
+        {f.Label1[7], "Host / Server:"},
+        {f.Label1[8], "Username:"},
+        {f.Label1[9], "Passwort:"},
+        {f.Label1[10], "Pfad auf dem Server:"},
+        {f.Label1[11], "HTTP-Pfad:"},
+        {f.txtHTTPPfad, "http://"},
+        {f.Label1[12], "Passive-Mode:"},
+        {f.Label1[13], "Transfer:"},
+        {f.Command5, "&Einstellungen speichern"},
+        {f.Command1[0], "&Hinzufügen"},
+        {f.Command1[1], "&Editieren"},
+        {f.Command1[2], "&Löschen"},
+        {f.moxText2, "eMail suchen..."},
+        {f.cmdAttachmentAdd, "&Anlage hinzufügen"},
+        {f.Command6, "Anlage &löschen"},
+        {f.Label1[14], "Betreffzeile des Newsletters:"},
+        {f.Check1, "Lesebestätigung"},
+        {f.Label1[15], "Priorität:"},
+        {f.ZIPCheck1, "Anlagen in ZIP-Datei packen"},
+        {f.Label1[17], "ab welcher Größe sollen die Dateien in ein ZIP-Archiv gepackt werden?"},
+        {f.txtKB, "10"},
+        {f.Label1[18], "kB"},
+        {f.xpOption1, "Ja, Archivierung aktivieren"},
+        {f.xpOption2, "Nein, keine Archivierung verwenden"},
+        {f.Label1[16], "Format der zu archivierenden Nachrichten:"},
+        {f.Command8, "&Ordner öffnen"},
+        {f.cmdSend, "&Senden"},
+        {f.cmdCancel, "&Abbrechen"},
+        {f.Label3, "Empfänger:"},
+        {f.Command4, "Logbuch a&ktivieren"},
+        {f.Command2, "&Logbuch ansehen"},
+        {f.Label4, "Label4"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(c.control, nullptr) << c.text;
+        EXPECT_EQ(shownText(c.control), QString::fromUtf8(c.text)) << c.control->objectName().toStdString();
+    }
+
+    // Fixed texts without a name of their own, each on its tab.
+    const struct {
+        int tab;
+        const char *text;
+    } fixed[] = {
+        {1, "Schnell und einfach HTML-Newsletter schreiben, formatieren, mit Bildern versehen und versenden "
+            "(ohne HTML-Kenntnisse)."},
+        {2, "Diese Funktion aktivieren Sie bitte nur dann, wenn Ihr Server eine Authentifizierung verlangt."},
+        {6, "Anlagen, welche zusammen mit der E-Mail gesendet werden"},
+        {8, "Soll Ihr Newsletter bzw. Ihr Rundschreiben archiviert werden?"},
+        {8, "Die Nachrichten werden im Programmverzeichnis in den Ordner \"archiv\" gespeichert."},
+        {9, "Anzahl der vorhandenen E-Mail Adressen:"},
+    };
+    for (const auto &c : fixed) {
+        QStringList texts;
+        for (QLabel *l : f.moxTabStrip1->widget(c.tab - 1)->findChildren<QLabel *>())
+            texts << l->text();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.text))) << c.tab << ": " << c.text;
+    }
+
+    // Drop-down items of the buttons.
+    const struct {
+        moxCommand3 *button;
+        const char *item;
+    } items[] = {
+        {f.Command1[2], "&Alles löschen...!"},
+        {f.Command6, "&Alle Anlagen löschen..."},
+        {f.cmdSend, "Testnachricht senden an..."},
+    };
+    for (const auto &c : items) {
+        QStringList captions;
+        for (QMenu *m : c.button->findChildren<QMenu *>())
+            for (QAction *a : m->actions())
+                captions << a->text();
+        EXPECT_EQ(captions, QStringList{QString::fromUtf8(c.item)}) << c.button->objectName().toStdString();
+    }
 }
 
 TEST_F(Form1Test, ButtonsCarryTheirDropDownKeys)
