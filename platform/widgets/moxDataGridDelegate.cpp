@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include <limits>
+
 namespace {
 // Refuses any input that holds one of the given characters.
 class RefusingValidator : public QValidator {
@@ -72,9 +74,16 @@ QWidget *moxDataGridDelegate::createEditor(QWidget *parent, const QStyleOptionVi
 void moxDataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
+    // A line editor cuts text at its maximum length (32767 by default); closing
+    // it would then shorten the cell.
+    QLineEdit *line = qobject_cast<QLineEdit *>(editor);
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        line = combo->lineEdit();
+    if (line)
+        line->setMaxLength(std::numeric_limits<int>::max());
     if (auto *combo = qobject_cast<QComboBox *>(editor))
         combo->setEditText(text);
-    else if (auto *line = qobject_cast<QLineEdit *>(editor))
+    else if (line)
         line->setText(text);
 }
 

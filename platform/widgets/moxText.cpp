@@ -16,8 +16,12 @@
 #include <QStringDecoder>
 #include <QToolButton>
 
+#include <limits>
+
 namespace {
 constexpr int kHistoryEntries = 25;
+// A line editor would cut a longer text set by the program (32767 by default).
+constexpr int kMaxLineLength = std::numeric_limits<int>::max();
 
 int keyCodeOf(const QKeyEvent *event)
 {
@@ -133,6 +137,7 @@ void moxText::build()
         m_combo->setInsertPolicy(QComboBox::NoInsert);
         m_combo->addItems(m_style == DropDownList ? m_items : m_history + m_items);
         if (m_combo->lineEdit()) {
+            m_combo->lineEdit()->setMaxLength(kMaxLineLength);
             m_combo->lineEdit()->setEchoMode(m_password ? QLineEdit::Password : QLineEdit::Normal);
             m_combo->lineEdit()->setReadOnly(m_locked);
             m_combo->lineEdit()->installEventFilter(this);
@@ -149,6 +154,7 @@ void moxText::build()
         ed = m_combo;
     } else {
         m_line = new QLineEdit(this);
+        m_line->setMaxLength(kMaxLineLength);
         m_line->setEchoMode(m_password ? QLineEdit::Password : QLineEdit::Normal);
         m_line->setReadOnly(m_locked);
         connect(m_line, &QLineEdit::textChanged, this, [this] {

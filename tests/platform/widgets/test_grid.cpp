@@ -239,6 +239,43 @@ TEST(Grid, EditorTakesChoicesFromBeforeEditAndRefusesLineFileCharacters)
     EXPECT_EQ(seen.last(), "1/3");
 }
 
+TEST(Grid, EditingAVeryLongCellKeepsItWhole)
+{
+    Shown s;
+    const QString longText = QString(40000, QChar('a')) + "ENDE";
+    s.grid.AddRow("Wahr\ta@x.de\t" + longText + "\tMeier\tFrau");
+    QSignalSpy edited(&s.grid, &moxDataGrid::CellEdited);
+    const struct {
+        int column;
+        const char *typed;  // at the end of the text
+    } cases[] = {{3, ""}, {3, "x"}, {5, ""}};
+    s.grid.setCell(1, 5, longText);  // the drop-down column, with choices
+    QObject::connect(&s.grid, &moxDataGrid::BeforeEdit, &s.grid, [&](int, int column) {
+        if (column == 5)
+            s.grid.AddEditChoice("Herr");
+    });
+    for (const auto &c : cases) {
+        const QString before = s.grid.Cell(1, c.column);
+        const int editsBefore = int(edited.size());
+        s.grid.setCurrentIndex(s.grid.model()->index(0, c.column - 1));
+        s.doubleClick(1, c.column);
+        ASSERT_EQ(s.grid.EditState(), 1) << c.column;
+        QWidget *editor = s.grid.findChild<QWidget *>("celleditor");
+        ASSERT_TRUE(editor);
+        QLineEdit *line = qobject_cast<QLineEdit *>(editor);
+        if (auto *combo = qobject_cast<QComboBox *>(editor))
+            line = combo->lineEdit();
+        ASSERT_TRUE(line);
+        line->end(false);
+        QTest::keyClicks(line, c.typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(s.grid.Cell(1, c.column), before + c.typed) << c.column << " " << c.typed;
+        EXPECT_EQ(int(edited.size()) - editsBefore, *c.typed ? 1 : 0) << "an unchanged cell is no edit";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
+    }
+}
+
 TEST(Grid, EnterSetToZeroByKeyPressKeepsTheEditorOpen)
 {
     Shown s;

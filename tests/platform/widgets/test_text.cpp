@@ -33,6 +33,20 @@ TEST(Text, ChangeIsRaisedForProgramChangesInEveryStyle)
     }
 }
 
+TEST(Text, VeryLongTextsComeBackWhole)
+{
+    const QString longText = QString(50000, QChar('x')) + "ENDE";
+    for (auto style : {moxText::LineBox, moxText::MultiLineBox, moxText::DropDownBox, moxText::FileNameBox,
+                       moxText::LogBox}) {
+        moxText box(style);
+        box.setText(longText);
+        EXPECT_EQ(box.Text(), longText) << style;
+        box.setSelStart(int(longText.size()));
+        box.setSelText("!");
+        EXPECT_EQ(box.Text(), longText + "!") << style;
+    }
+}
+
 TEST(Text, UserTypingRaisesChangeOnce)
 {
     moxText box;
