@@ -44,11 +44,12 @@ QString get(const QString &app, const QString &section, const QString &key)
     return v.toString();
 }
 
-void set(const QString &app, const QString &section, const QString &key, const QString &value)
+bool set(const QString &app, const QString &section, const QString &key, const QString &value)
 {
     QSettings s = open(app);
     s.setValue(section + "/" + key, value);
     s.sync();
+    return s.status() == QSettings::NoError;
 }
 
 void remove(const QString &app, const QString &section, const QString &key)

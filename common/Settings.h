@@ -8,14 +8,15 @@ namespace Settings {
 inline constexpr char kAppName[] = "Orvane-Newsletter";
 
 QString get(const QString &app, const QString &section, const QString &key);
-void set(const QString &app, const QString &section, const QString &key, const QString &value);
+// False when the store could not be written (read-only or full folder).
+bool set(const QString &app, const QString &section, const QString &key, const QString &value);
 void remove(const QString &app, const QString &section, const QString &key);
 
 // The program's own application name.
 inline QString get(const QString &section, const QString &key) { return get(kAppName, section, key); }
-inline void set(const QString &section, const QString &key, const QString &value)
+inline bool set(const QString &section, const QString &key, const QString &value)
 {
-    set(kAppName, section, key, value);
+    return set(kAppName, section, key, value);
 }
 
 // Folder that holds the stores ("<folder>/<app>/<app>.ini") and the protection key.

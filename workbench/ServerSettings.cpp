@@ -113,18 +113,23 @@ void ServerSettings::LoadImageUploadSection()
 bool ServerSettings::SaveEmailSection()
 {
     Form1 *f = m_form;
+    m_writeFailed = false;
+    auto put = [this](const QString &section, const char *key, const QString &value) {
+        if (!Settings::set(section, key, value))
+            m_writeFailed = true;
+    };
     // Protect first: a password that cannot be protected leaves the stored one alone.
     const std::optional<QString> password = m_emailPassword.toStored(f->txtPasswort->Text());
-    Settings::set(kEmail, "Name", f->txtName->Text());
-    Settings::set(kEmail, "Firma", f->txtFirma->Text());
-    Settings::set(kEmail, "Mail", f->txtEmail->Text());
-    Settings::set(kEmail, "SMTP", f->txtSMTPServer->Text());
-    Settings::set(kEmail, "SMTP_Port", f->txtSMTPPort->Text());
-    Settings::set(kEmail, "Auth", QString::number(f->chkSMTPAUTH->Value()));
-    Settings::set(kEmail, "User", f->txtUserName->Text());
+    put(kEmail, "Name", f->txtName->Text());
+    put(kEmail, "Firma", f->txtFirma->Text());
+    put(kEmail, "Mail", f->txtEmail->Text());
+    put(kEmail, "SMTP", f->txtSMTPServer->Text());
+    put(kEmail, "SMTP_Port", f->txtSMTPPort->Text());
+    put(kEmail, "Auth", QString::number(f->chkSMTPAUTH->Value()));
+    put(kEmail, "User", f->txtUserName->Text());
     if (!password)
         return false;
-    Settings::set(kEmail, "Passwort", *password);
+    put(kEmail, "Passwort", *password);
     // A typed password replaces what could not be read.
     if (!f->txtPasswort->Text().isEmpty())
         m_emailPassword.unreadable.clear();
@@ -134,15 +139,20 @@ bool ServerSettings::SaveEmailSection()
 bool ServerSettings::SaveImageUploadSection()
 {
     Form1 *f = m_form;
+    m_writeFailed = false;
+    auto put = [this](const QString &section, const char *key, const QString &value) {
+        if (!Settings::set(section, key, value))
+            m_writeFailed = true;
+    };
     const std::optional<QString> password = m_uploadPassword.toStored(f->txtPass->Text());
-    Settings::set(kUpload, "Server", f->txtServer->Text());
-    Settings::set(kUpload, "User", f->txtUser->Text());
+    put(kUpload, "Server", f->txtServer->Text());
+    put(kUpload, "User", f->txtUser->Text());
     if (password)
-        Settings::set(kUpload, "Passwort", *password);
-    Settings::set(kUpload, "Mode", f->txtPassive->Text());
-    Settings::set(kUpload, "Transfer", f->txtTransfer->Text());
-    Settings::set(kUpload, "ServerPfad", f->txtServerPfad->Text());
-    Settings::set(kUpload, "HTTPPfad", f->txtHTTPPfad->Text());
+        put(kUpload, "Passwort", *password);
+    put(kUpload, "Mode", f->txtPassive->Text());
+    put(kUpload, "Transfer", f->txtTransfer->Text());
+    put(kUpload, "ServerPfad", f->txtServerPfad->Text());
+    put(kUpload, "HTTPPfad", f->txtHTTPPfad->Text());
     if (!password)
         return false;
     if (!f->txtPass->Text().isEmpty())
@@ -179,7 +189,12 @@ void ServerSettings::reportPasswordNotProtected()
 
 void ServerSettings::saveTab2()
 {
-    if (!SaveEmailSection()) {
+    const bool protectedOk = SaveEmailSection();
+    if (m_writeFailed) {
+        reportSettingsNotWritten();
+        return;
+    }
+    if (!protectedOk) {
         reportPasswordNotProtected();
         return;
     }
@@ -189,12 +204,25 @@ void ServerSettings::saveTab2()
 
 void ServerSettings::saveTab3()
 {
-    if (!SaveImageUploadSection()) {
+    const bool protectedOk = SaveImageUploadSection();
+    if (m_writeFailed) {
+        reportSettingsNotWritten();
+        return;
+    }
+    if (!protectedOk) {
         reportPasswordNotProtected();
         return;
     }
     MsgBox(QStringLiteral("Die Einstellungen wurden gespeichert."), Prompt::Buttons::Ok, Prompt::Icon::Information,
            QStringLiteral("Einstellungen"));
+}
+
+void ServerSettings::reportSettingsNotWritten()
+{
+    MsgBox(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\r\r"
+                          "Bitte prüfen Sie Speicherplatz und Schreibrechte des Einstellungsordners:\r")
+               + Settings::rootFolder(),
+           Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Einstellungen"));
 }
 
 void ServerSettings::archiveOptionClicked()

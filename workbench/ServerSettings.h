@@ -55,9 +55,11 @@ private:
     void showServerPathHelp();
     void showHttpPathHelp();
     void reportPasswordNotProtected();
+    void reportSettingsNotWritten();
 
     Form1 *m_form;
     // Unreadable stored passwords of the two sections, kept while the box stays empty.
     StoredPassword m_emailPassword;
     StoredPassword m_uploadPassword;
+    bool m_writeFailed = false;  // the last save could not write the store
 };

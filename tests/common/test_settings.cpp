@@ -3,6 +3,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,16 @@ TEST(Settings, MissingReadsEmptyAndValuesRoundTrip)
     EXPECT_EQ(Settings::get("moxKinetel", "Settings", "InitDir"), "/tmp");
     EXPECT_EQ(Settings::get("Settings", "InitDir"), ""); // other application
     EXPECT_TRUE(QFileInfo(Settings::filePath("Orvane-Newsletter")).absoluteFilePath().startsWith(env.configFolder()));
+}
+
+TEST(Settings, AStoreThatCannotBeWrittenSaysSo)
+{
+    TestEnvironment env;
+    ASSERT_TRUE(Settings::set("EMail", "SMTP", "a"));
+    // A folder in the place of the settings file: no write can succeed, whoever runs.
+    QFile::remove(Settings::filePath("Orvane-Newsletter"));
+    QDir().mkpath(Settings::filePath("Orvane-Newsletter"));
+    EXPECT_FALSE(Settings::set("EMail", "SMTP", "b"));
 }
 
 TEST(SecretProtection, RoundTripOldClearValueAndForeignCiphertext)

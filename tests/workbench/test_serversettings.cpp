@@ -409,3 +409,20 @@ TEST_F(ServerSettingsTest, SendOptionsAreNotStored)
     EXPECT_FALSE(form().xpOption1->Value());
     EXPECT_EQ(form().txtArchivformat->Text(), "EML");
 }
+
+TEST_F(ServerSettingsTest, ASettingsStoreThatCannotBeWrittenIsNotReportedAsSaved)
+{
+    // A folder in the place of the settings file: every write fails, whoever runs.
+    QFile::remove(Settings::filePath(Settings::kAppName));
+    QDir().mkpath(Settings::filePath(Settings::kAppName));
+    form().txtSMTPServer->setText(QStringLiteral("smtp.example.org"));
+    m_prompt.clear();
+    form().Command3->click();
+    form().Command5->click();
+    ASSERT_EQ(m_prompt.records.size(), 2);
+    for (const auto &r : m_prompt.records) {
+        EXPECT_EQ(r.message.icon, Prompt::Icon::Critical);
+        EXPECT_TRUE(r.message.text.startsWith("Die Einstellungen konnten nicht gespeichert werden."))
+            << r.message.text.toStdString();
+    }
+}
