@@ -35,6 +35,7 @@ Form1TabSend::Form1TabSend(QWidget *parent) : QWidget(parent)
     auto *progress = new QHBoxLayout;
     Label3 = label(QStringLiteral("Label3"), QStringLiteral("Empfänger:"), this);
     anwen = label(QStringLiteral("anwen"), {}, this);
+    anwen->setTextFormat(Qt::PlainText); // shows recipient addresses, never as markup
     progress->addWidget(Label3);
     progress->addWidget(anwen, 1);
     layout->addLayout(progress);
