@@ -12,6 +12,7 @@
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -401,4 +402,50 @@ TEST_F(KinetelTest, BackColorFillsTheWholeSurface)
     control->setBackColor(0x0000FF00u);
     EXPECT_EQ(rgbAt(s, 255, 191), 0x00FF00u);
     EXPECT_EQ(rgbAt(s, 0, 0), 0xFF0000u);
+}
+
+TEST_F(KinetelTest, MaskColorChangesReadThePictureAgain)
+{
+    // Index 1 is transparent and shares its colour with index 0, so the fix-up
+    // puts the replacement colour at index 1.
+    GifBuilder b(2, 2, {qRgb(0, 200, 0), qRgb(0, 200, 0), qRgb(0, 0, 100), qRgb(7, 7, 7)});
+    b.control(0, 5, 1).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 1));
+    b.control(0, 5).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 0));
+    const QString masked = dir.filePath("masked.gif");
+    writeAllTo(masked, b.bytes());
+    control->setAutoStart(false);
+    control->setFilename(masked);
+    auto key = [&] {
+        const GifRgb k = control->player().reader().frames.at(0).keyColour();
+        return quint32(k.red) | quint32(k.green) << 8 | quint32(k.blue) << 16;
+    };
+    // Half the second-largest entry: 460551 / 2 -> 230276 = 0x038384.
+    const quint32 unmasked = 0x00038384;
+    EXPECT_EQ(key(), unmasked);
+
+    struct Step { const char *what; std::function<void()> change; quint32 key; bool reads; } steps[] = {
+        {"mask colour without UseMaskColor", [&] { control->setMaskColor(0x00112233); }, unmasked, false},
+        {"UseMaskColor on", [&] { control->setUseMaskColor(true); }, 0x00112233, true},
+        {"new mask colour", [&] { control->setMaskColor(0x00445566); }, 0x00445566, true},
+        {"same mask colour", [&] { control->setMaskColor(0x00445566); }, 0x00445566, false},
+        {"back colour", [&] { control->setBackColor(0x00FFFFFF); }, 0x00445566, true},
+        {"UseMaskColor off", [&] { control->setUseMaskColor(false); }, 0x00445566, false},
+    };
+    for (const Step &s : steps) {
+        control->setExtraTime(100); // a new read resets it
+        announced.clear();
+        s.change();
+        EXPECT_EQ(key(), s.key) << s.what;
+        EXPECT_EQ(announced.contains("Filename"), s.reads) << s.what;
+        EXPECT_EQ(control->ExtraTime(), s.reads ? 0 : 100) << s.what;
+        EXPECT_TRUE(control->player().loaded()) << s.what;
+    }
+    // Without the file only the stored bytes remain: nothing is read again.
+    control->setUseMaskColor(true);
+    QFile::remove(masked);
+    announced.clear();
+    control->setMaskColor(0x00010203);
+    EXPECT_EQ(key(), 0x00445566u);
+    EXPECT_FALSE(announced.contains("Filename"));
+    EXPECT_TRUE(errors.isEmpty());
 }
