@@ -55,6 +55,14 @@ QString folderWithSlash(QString folder)
 
 QString escapeHtml(const QString &s) { return s.toHtmlEscaped(); }
 
+// Names the browser itself takes for HTML; it would show any other file as text
+// or offer it as a download.
+bool isHtmlFileName(const QString &name)
+{
+    static const QStringList kinds = {"html", "htm", "xhtml", "xht", "shtml"};
+    return kinds.contains(QFileInfo(name).suffix().toLower());
+}
+
 bool isImageFile(const QString &path)
 {
     static const QStringList kinds = {"jpg", "jpeg", "jpe", "gif", "png", "bmp", "webp", "svg", "ico", "tif", "tiff"};
@@ -118,6 +126,7 @@ struct HTMLed::Private {
     void beginLoad();
     bool load(const QUrl &url);
     bool loadHtml(const QString &html, bool wait = true);
+    bool loadAsHtml(const QByteArray &bytes, const QUrl &url);
     void updateGuard();
     QString baseFolder() const;
     void changed();
@@ -206,6 +215,26 @@ bool HTMLed::Private::loadHtml(const QString &html, bool wait)
         return false;
     f.close();
     return load(QUrl::fromLocalFile(path));
+}
+
+// A file of any other name, read as HTML; the browser finds its character set as
+// for a file.
+bool HTMLed::Private::loadAsHtml(const QByteArray &bytes, const QUrl &url)
+{
+    // The content goes through a data URL in base64.
+    if (bytes.size() < kInlineLimit * 3 / 4) {
+        beginLoad();
+        page->setContent(bytes, QStringLiteral("text/html"), url);
+        return waitReady(30000);
+    }
+    // Too large for that: a copy under an HTML name (its relative pictures then
+    // do not show).
+    largeDir = std::make_unique<QTemporaryDir>();
+    QFile f(largeDir->filePath("document.html"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return false;
+    f.close();
+    return load(QUrl::fromLocalFile(f.fileName()));
 }
 
 QString HTMLed::Private::baseFolder() const
@@ -418,10 +447,12 @@ bool HTMLed::LoadFile(const QString &path, bool)
     QFile probe(fi.absoluteFilePath());
     if (!probe.open(QIODevice::ReadOnly))
         return false;
-    d->lastHtml = QString::fromUtf8(probe.readAll());
+    const QByteArray bytes = probe.readAll();
     probe.close();
+    d->lastHtml = QString::fromUtf8(bytes);
     d->documentFolder = folderWithSlash(fi.absolutePath());
-    const bool ok = d->load(QUrl::fromLocalFile(fi.absoluteFilePath()));
+    const QUrl url = QUrl::fromLocalFile(fi.absoluteFilePath());
+    const bool ok = isHtmlFileName(fi.fileName()) ? d->load(url) : d->loadAsHtml(bytes, url);
     d->changed();
     return ok;
 }

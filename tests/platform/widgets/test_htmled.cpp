@@ -4,6 +4,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -127,6 +128,37 @@ TEST_F(Editor, ADocumentsScriptsNeverRunAndItStaysWhereItIs)
     EXPECT_TRUE(html.contains("<script>document.title='lief'")) << "scripts are kept, not run";
     EXPECT_TRUE(ed->DocumentText().contains("Text"));
     EXPECT_TRUE(ed->DocumentText().contains("Link"));
+}
+
+TEST_F(Editor, AFileOfAnyNameLoadsAsHtml)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"brief", "<html><body><p>Hallo <b>Welt</b></p></body></html>", "Hallo Welt"},
+        {"brief.txt", "<p>Hallo <b>Welt</b></p>", "Hallo Welt"},
+        {"brief.dat", "<html><head><meta charset=\"utf-8\"></head><body><b>Gr\xc3\xbc\xc3\x9f" "e</b></body></html>",
+         "Grüße"},
+        {"brief.pdf", "<html><body><b>Gr\xfc\xdf" "e \x80</b></body></html>", "Grüße €"},  // ANSI bytes
+        {"brief.zip", "<b>Welt</b>", "Welt"},
+    };
+    for (const auto &c : cases) {
+        env.writeFile(c.name, c.bytes);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(ed->LoadFile(env.file(c.name))) << c.name;
+        EXPECT_EQ(ed->DocumentText().trimmed(), c.text) << c.name;
+        EXPECT_TRUE(ed->DocumentHtml().contains("<b>")) << c.name << ": shown as HTML, not as its source";
+        EXPECT_LT(clock.elapsed(), 10000) << c.name << ": no read waits for a load that never ends";
+    }
+    // A name typed without extension: saved and loaded again unchanged.
+    ed->setDocumentHtml("<html><head></head><body><p>Ohne <i>Endung</i></p></body></html>");
+    ASSERT_TRUE(ed->SaveFile(env.file("ohne_endung")));
+    ASSERT_TRUE(ed->LoadFile(env.file("ohne_endung")));
+    ASSERT_TRUE(ed->SaveFile(env.file("ohne_endung2")));
+    EXPECT_EQ(readAll(env.file("ohne_endung")), readAll(env.file("ohne_endung2")));
 }
 
 TEST_F(Editor, MissingOrBrokenFilesAndLargeDocuments)
