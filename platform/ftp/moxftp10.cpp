@@ -58,8 +58,13 @@ int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *use
         if (line.size() < 4 || line.at(3) == '-')
             continue;
         c->lastReply = line;
-        if (replyCode(line) >= 400)
+        const int code = replyCode(line);
+        if (code >= 400)
             c->lastRefusal = line;
+        else if (code != 221)
+            // A refusal curl got past (EPSV, then PASV; AUTH TLS, then AUTH SSL)
+            // is not what a later failure is about. 221 answers QUIT.
+            c->lastRefusal.clear();
     }
     return 0;
 }

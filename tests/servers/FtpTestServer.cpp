@@ -15,6 +15,8 @@ bool FtpTestServer::start(const Options &options)
                      "--password", options.password, "--log", logFile()};
     if (options.certificates)
         args << "--cert" << options.certificates->certFile() << "--key" << options.certificates->keyFile();
+    if (options.deadPassive)
+        args << "--dead-passive";
     m_port = m_process.start(ServerProcess::python(), args, m_dir.path() + "/stderr.log", true);
     return m_port > 0;
 }

@@ -21,6 +21,7 @@ public:
         QString user = "webmaster";
         QString password = "ftp-geheim";
         const TestCertificates *certificates = nullptr;
+        bool deadPassive = false;  // refuses EPSV; PASV names a port where nothing listens
     };
 
     FtpTestServer();

@@ -27,6 +27,8 @@ def main():
     p.add_argument("--passive-from", type=int, default=0)
     p.add_argument("--passive-to", type=int, default=0)
     p.add_argument("--log")
+    p.add_argument("--dead-passive", action="store_true",
+                   help="refuse EPSV and answer PASV with a port where nothing listens")
     a = p.parse_args()
 
     if a.log:
@@ -43,6 +45,22 @@ def main():
         handler.tls_data_required = False
     else:
         handler = FTPHandler
+    if a.dead_passive:
+        base = handler
+
+        class DeadPassiveHandler(base):
+            def ftp_EPSV(self, line):
+                self.respond("502 EPSV not implemented here.")
+
+            def ftp_PASV(self, line):
+                import socket
+                probe = socket.socket()
+                probe.bind(("127.0.0.1", 0))
+                port = probe.getsockname()[1]
+                probe.close()
+                self.respond("227 Entering passive mode (127,0,0,1,%d,%d)." % (port // 256, port % 256))
+
+        handler = DeadPassiveHandler
     handler.authorizer = authorizer
     # A failed login is answered at once (the default waits 3 s).
     handler.auth_failed_timeout = 0

@@ -205,4 +205,24 @@ TEST_F(FtpTest, AuthTlsIsUsedAndTheCertificateChecked)
     EXPECT_EQ(FTPStatusCode(), FtpErrorTls) << FTPStatusMsg().toStdString();
 }
 
+
+TEST_F(FtpTest, DeadDataConnectionIsReportedAsSuch)
+{
+    // The server refuses EPSV (curl falls back to PASV) and then names a port
+    // where nothing listens: the failure is the data connection, not the
+    // refusal the fallback already answered.
+    FtpTestServer::Options options;
+    options.deadPassive = true;
+    ASSERT_TRUE(server.start(options)) << server.errorText().toStdString();
+    QDir().mkpath(server.root() + "/html");
+    const QString file = local("index.html", "<html></html>");
+    const int connection = FTPConnect("127.0.0.1", server.user(), server.password(), server.port());
+    ASSERT_GE(connection, 1) << FTPStatusMsg().toStdString();
+    EXPECT_EQ(FTPFileUpload(connection, 0, "127.0.0.1", "/html/index.html", file, FtpModeBinary), 0);
+    EXPECT_EQ(FTPStatusCode(), FtpErrorRefused) << FTPStatusMsg().toStdString();
+    EXPECT_FALSE(FTPStatusMsg().contains("EPSV")) << FTPStatusMsg().toStdString();
+    FTPQuit(connection);
+    EXPECT_FALSE(QFileInfo::exists(server.root() + "/html/index.html"));
+}
+
 }
