@@ -384,6 +384,7 @@ HTMLed::HTMLed(QWidget *parent) : QWidget(parent), d(new Private(this))
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(d->toolBar->listBar());
     layout->addWidget(d->toolBar);
     layout->addWidget(d->view, 1);
 

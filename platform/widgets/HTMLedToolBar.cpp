@@ -27,13 +27,19 @@ QStringList HTMLedToolBar::buttonIds()
     return ids;
 }
 
+// The lists get a row of their own: in one row with them, the buttons at the
+// right would go into the overflow menu at the main window's width.
 HTMLedToolBar::HTMLedToolBar(QWidget *parent)
-    : QToolBar(parent), m_format(new QComboBox(this)), m_font(new QFontComboBox(this)), m_size(new QComboBox(this))
+    : QToolBar(parent), m_lists(new QToolBar(this)), m_format(new QComboBox(m_lists)),
+      m_font(new QFontComboBox(m_lists)), m_size(new QComboBox(m_lists))
 {
     setObjectName("HTMLedToolBar");
     setMovable(false);
     setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_lists->setObjectName("HTMLedListBar");
+    m_lists->setMovable(false);
+    m_lists->setFloatable(false);
 
     m_format->setObjectName("format");
     for (const char *f : kFormats)
@@ -41,20 +47,19 @@ HTMLedToolBar::HTMLedToolBar(QWidget *parent)
     connect(m_format, &QComboBox::activated, this, [this](int i) {
         emit command("format", m_format->itemData(i).toString());
     });
-    addWidget(m_format);
+    m_lists->addWidget(m_format);
 
     m_font->setObjectName("font");
     m_font->setEditable(false);
     connect(m_font, &QComboBox::activated, this, [this](int i) { emit command("font", m_font->itemText(i)); });
-    addWidget(m_font);
+    m_lists->addWidget(m_font);
 
     m_size->setObjectName("size");
     for (int s = 1; s <= 7; ++s)
         m_size->addItem(QString::number(s));
     m_size->setCurrentIndex(2);
     connect(m_size, &QComboBox::activated, this, [this](int i) { emit command("size", m_size->itemText(i)); });
-    addWidget(m_size);
-    addSeparator();
+    m_lists->addWidget(m_size);
 
     for (const char *name : kButtons) {
         const QString id = QString::fromLatin1(name);

@@ -15,6 +15,8 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -247,6 +249,36 @@ TEST_F(Editor, CaptionsComeFromTheLanguageFile)
     ASSERT_GE(buttons.size(), 7);
     EXPECT_EQ(buttons[buttons.size() - 7]->objectName(), "hyperlink");
     EXPECT_EQ(buttons[buttons.size() - 7]->toolTip(), "Hyperlink einfügen");
+}
+
+TEST_F(Editor, AtTheMainWindowsWidthEveryButtonShowsAndTheSeventhFromTheRightIsTheHyperlink)
+{
+    // The main window's editor: 11070 twips less 525, 15 twips a pixel.
+    for (int width : {(11070 - 525) / 15, 800, 1400}) {
+        window.resize(width, 600);
+        ed->setGeometry(0, 30, width, 560);
+        QTest::qWait(50);
+        auto *bar = ed->findChild<QToolBar *>("HTMLedToolBar");
+        QList<QWidget *> shown;
+        for (QAction *a : bar->actions()) {
+            if (a->objectName().isEmpty())
+                continue;
+            QWidget *button = bar->widgetForAction(a);
+            ASSERT_TRUE(button);
+            EXPECT_TRUE(button->isVisible()) << a->objectName().toStdString() << " is in the overflow at " << width;
+            EXPECT_LE(button->mapTo(ed, QPoint(button->width(), 0)).x(), ed->width()) << a->objectName().toStdString();
+            if (button->isVisible())
+                shown << button;
+        }
+        std::sort(shown.begin(), shown.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+        ASSERT_GE(shown.size(), 7);
+        EXPECT_EQ(shown[shown.size() - 7]->toolTip(), "Hyperlink einfügen") << width;
+        for (const char *list : {"format", "font", "size"}) {
+            auto *w = ed->findChild<QWidget *>(list);
+            ASSERT_TRUE(w) << list;
+            EXPECT_TRUE(w->isVisible()) << list << " at " << width;
+        }
+    }
 }
 
 }
