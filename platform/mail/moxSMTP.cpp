@@ -44,6 +44,8 @@ struct moxSMTP::Impl {
     bool sawAuthSuccess = false;
     bool secretExpected = false;
     bool dataSummarised = false;
+    bool starttlsSent = false;
+    QByteArray starttlsRefusal;  // the server offered STARTTLS, then refused it
     QByteArray replyInProgress;
     QByteArray lastReply;
     QByteArray lastRefusal;  // the last reply of 400 or more
@@ -128,7 +130,9 @@ size_t moxSMTP::Impl::readCallback(char *buffer, size_t size, size_t count, void
 
 int moxSMTP::Impl::progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return static_cast<moxSMTP::Impl *>(user)->abortRequested ? 1 : 0;
+    const auto *d = static_cast<moxSMTP::Impl *>(user);
+    // curl would go on in plain after a refused STARTTLS; stop before any login answer.
+    return d->abortRequested || !d->starttlsRefusal.isEmpty() ? 1 : 0;
 }
 
 
@@ -146,6 +150,11 @@ void moxSMTP::Impl::onServerLine(const QByteArray &line)
         lastRefusal = lastReply;
     if (code == 235)
         sawAuthSuccess = true;
+    if (starttlsSent) {
+        starttlsSent = false;
+        if (code != 220)
+            starttlsRefusal = lastReply;
+    }
     secretExpected = (code == 334);
 }
 
@@ -160,6 +169,8 @@ void moxSMTP::Impl::onClientLine(const QByteArray &line)
     } else if (secretExpected) {
         // Whatever answers a 334 challenge is part of the login.
         shown = "****";
+    } else if (line.compare("STARTTLS", Qt::CaseInsensitive) == 0) {
+        starttlsSent = true;
     }
     secretExpected = false;
     emit q->LogLine(QString::fromUtf8(shown));
@@ -278,6 +289,8 @@ bool moxSMTP::Connect()
     d->abortRequested = false;
     d->sawAuthSuccess = false;
     d->secretExpected = false;
+    d->starttlsSent = false;
+    d->starttlsRefusal.clear();
     d->lastReply.clear();
     d->replyInProgress.clear();
 
@@ -319,6 +332,14 @@ bool moxSMTP::Connect()
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP");
     const CURLcode code = d->perform();
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
+    if (!d->starttlsRefusal.isEmpty()) {
+        d->setError(ErrorTls, QString("Der Server %1 bietet STARTTLS an, lehnt es dann aber ab; ohne "
+                                      "Verschlüsselung wird nicht fortgefahren: %2")
+                                  .arg(d->host, QString::fromUtf8(d->starttlsRefusal)));
+        curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
+        d->closeSession();
+        return false;
+    }
     if (code != CURLE_OK) {
         d->failFromCurl(code, QString());
         d->closeSession();

@@ -13,7 +13,8 @@
 // STARTTLS is used whenever the server offers it. Certificates and host names are
 // always verified; there is no switch to turn that off. The trusted roots are the
 // system's, or only the PEM file named by the setting "TLS"/"CAFile" when that is
-// set (tests point it at a CA they make). A TLS failure never falls back to plain.
+// set (tests point it at a CA they make). A TLS failure never falls back to plain,
+// nor does a STARTTLS that the server offers and then refuses.
 //
 // LastErrorNumber scheme: the server's SMTP reply code (e.g. 550) when the server
 // answered with one; otherwise one of the Error values below; 0 = no error.

@@ -27,6 +27,8 @@ bool SmtpTestServer::start(const Options &options)
             args << "--implicit-tls";
         else if (options.starttls)
             args << "--starttls";
+        if (options.refuseStarttls)
+            args << "--refuse-starttls";
     }
     if (options.authRequiresTls)
         args << "--auth-requires-tls";

@@ -36,6 +36,7 @@ public:
         bool implicitTls = false;    // with certificates: TLS from the first byte instead
         bool otherHostCertificate = false; // with certificates: present one for another host
         bool authRequiresTls = false;// AUTH offered only after STARTTLS
+        bool refuseStarttls = false; // with certificates: STARTTLS offered, then answered "454"
         QStringList rejectRecipients;// answered "550" at RCPT
         QStringList authMechanisms;  // offer only these ("PLAIN", "LOGIN"); empty = both
         int port = 0;                // 0 = a free one

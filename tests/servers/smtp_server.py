@@ -51,6 +51,8 @@ def main():
     p.add_argument("--implicit-tls", action="store_true")
     p.add_argument("--auth-requires-tls", action="store_true")
     p.add_argument("--reject", action="append", default=[])
+    p.add_argument("--refuse-starttls", action="store_true",
+                   help="offer STARTTLS (with --cert) but answer it 454")
     p.add_argument("--mechanism", action="append", default=[],
                    help="offer only these AUTH mechanisms (PLAIN, LOGIN); default both")
     p.add_argument("--port", type=int, default=0)
@@ -73,8 +75,16 @@ def main():
     offered = {m.upper() for m in a.mechanism}
     excluded = [m for m in ("PLAIN", "LOGIN") if offered and m not in offered]
 
+    server_class = SMTP
+    if a.refuse_starttls:
+        class RefusingSMTP(SMTP):
+            async def smtp_STARTTLS(self, arg):
+                await self.push("454 4.7.0 TLS not available due to temporary reason")
+
+        server_class = RefusingSMTP
+
     def factory():
-        return SMTP(handler,
+        return server_class(handler,
                     hostname="testserver.local",
                     decode_data=False,
                     tls_context=ctx if a.starttls else None,

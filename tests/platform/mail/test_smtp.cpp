@@ -313,6 +313,37 @@ TEST_F(SmtpTest, Port465SpeaksTlsFromTheFirstByte)
     EXPECT_EQ(smtp.LastErrorNumber(), moxSMTP::ErrorTls) << smtp.LastErrorText().toStdString();
 }
 
+TEST_F(SmtpTest, RefusedStarttlsNeverFallsBackToPlain)
+{
+    // The server offers STARTTLS, then answers it 454: nothing, the login
+    // above all, may go on over the plain connection.
+    SmtpTestServer::Options options;
+    options.user = kUser;
+    options.password = kPassword;
+    options.certificates = &certificates();
+    options.refuseStarttls = true;
+    startServer(options);
+    for (const bool useAuth : {true, false}) {
+        SCOPED_TRACE(useAuth);
+        log.clear();
+        prepareSimpleMessage();
+        smtp.setUseAuth(useAuth);
+        smtp.setUserName(kUser);
+        smtp.setPassword(kPassword);
+        EXPECT_FALSE(smtp.Connect());
+        EXPECT_EQ(smtp.LastErrorNumber(), moxSMTP::ErrorTls) << smtp.LastErrorText().toStdString();
+        EXPECT_TRUE(smtp.LastErrorText().contains("454")) << smtp.LastErrorText().toStdString();
+        EXPECT_LT(smtp.Send(), 1);
+        smtp.Disconnect();
+        const QString all = log.join("\n");
+        EXPECT_TRUE(all.contains("STARTTLS")) << all.toStdString();
+        // No answer to a login challenge went out.
+        EXPECT_FALSE(log.contains("****")) << all.toStdString();
+        EXPECT_TRUE(log.filter(QRegularExpression("^MAIL ")).isEmpty()) << all.toStdString();
+    }
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
 TEST_F(SmtpTest, RejectedRecipientFailsSendWithTheServersReply)
 {
     SmtpTestServer::Options options;
