@@ -43,9 +43,9 @@ constexpr Marker kMarkers[] = {
     {u"&lt;EMPFAENGER_ANZAHL&gt;", u"<EMPFAENGER_ANZAHL>"},
 };
 
-// File names are at most 255 bytes; this leaves room for the format and a
-// multi-byte character at the cut.
-constexpr qsizetype kMaxArchiveNameChars = 120;
+// File names are at most 255 bytes (UTF-8 on disk); this leaves room for the
+// point and the format.
+constexpr qsizetype kMaxArchiveNameBytes = 200;
 
 QString safeNamePart(const QString &text)
 {
@@ -105,8 +105,11 @@ QString SendRun::createRunFolder(const QString &archivFolder, const QDateTime &w
 QString SendRun::archiveFileName(const QString &address, const QString &format)
 {
     QString name = safeNamePart(address);
-    if (name.size() > kMaxArchiveNameChars)
-        name.truncate(kMaxArchiveNameChars);
+    // Cut by bytes, not characters: 200 characters of a three-byte script are 600 bytes.
+    if (name.size() > kMaxArchiveNameBytes)
+        name.truncate(kMaxArchiveNameBytes);
+    while (name.toUtf8().size() > kMaxArchiveNameBytes)
+        name.chop(1);
     if (name.isEmpty() || name == u"." || name == u"..")
         name = QStringLiteral("_") + name;
     QString ext = safeNamePart(format);

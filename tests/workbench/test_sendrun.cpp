@@ -139,6 +139,15 @@ TEST(SendRunRules, ArchiveFileNameStaysInsideTheRunFolder)
         const QFileInfo target(runFolder + "/" + SendRun::archiveFileName(address, "EML"));
         EXPECT_EQ(QDir::cleanPath(target.absolutePath()), QDir::cleanPath(runFolder)) << address.toStdString();
     }
+
+    // A long address in any script still gives a file that can be written.
+    for (const QChar c : {QChar(u'a'), QChar(u'ü'), QChar(u'中'), QChar(u'\u20ac')}) {
+        const QString name = SendRun::archiveFileName(QString(300, c) + "@example.org", "EML");
+        EXPECT_LE(name.toUtf8().size(), 255) << int(c.unicode());
+        EXPECT_TRUE(name.endsWith(".EML"));
+        QFile file(runFolder + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << int(c.unicode()) << " " << file.errorString().toStdString();
+    }
 }
 
 // ---- The run on the main window, against a real SMTP server ----
