@@ -23,6 +23,8 @@ struct moxPOP::Impl {
     bool abortRequested = false;
     QVector<qint64> sizes;  // LIST sizes, index 0 = message 1
     QByteArray lastRefusal; // the last "-ERR" line
+    bool stlsSent = false;
+    QByteArray stlsRefusal; // the server offered STLS, then refused it
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     // Where the body of the running command goes.
@@ -83,19 +85,33 @@ size_t moxPOP::Impl::writeCallback(char *data, size_t size, size_t count, void *
 
 int moxPOP::Impl::progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return static_cast<moxPOP::Impl *>(user)->abortRequested ? 1 : 0;
+    const auto *d = static_cast<moxPOP::Impl *>(user);
+    // curl would log in in plain after a refused STLS; stop before the password goes.
+    return d->abortRequested || !d->stlsRefusal.isEmpty() ? 1 : 0;
 }
 
 int moxPOP::Impl::debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
     auto *d = static_cast<moxPOP::Impl *>(user);
+    if (type == CURLINFO_HEADER_OUT) {
+        if (QByteArray(data, static_cast<qsizetype>(size)).trimmed().compare("STLS", Qt::CaseInsensitive) == 0)
+            d->stlsSent = true;
+        return 0;
+    }
     if (type != CURLINFO_HEADER_IN)
         return 0;
     for (QByteArray line : QByteArray(data, static_cast<qsizetype>(size)).split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
+        if (line.isEmpty())
+            continue;
         if (line.startsWith("-ERR"))
             d->lastRefusal = line;
+        if (d->stlsSent) {
+            d->stlsSent = false;
+            if (!line.startsWith("+OK"))
+                d->stlsRefusal = line;
+        }
     }
     return 0;
 }
@@ -197,6 +213,8 @@ bool moxPOP::Connect()
     d->closeSession();
     d->setError(ErrorNone, QString());
     d->abortRequested = false;
+    d->stlsSent = false;
+    d->stlsRefusal.clear();
     // Port 995 is TLS from the first byte; elsewhere STLS whenever offered.
     const bool implicitTls = d->port == 995;
     d->baseUrl = CurlSupport::buildUrl(implicitTls ? "pop3s" : "pop3", d->host, d->port);
@@ -231,6 +249,10 @@ bool moxPOP::Connect()
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Impl::debugCallback);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, d.get());
     if (!d->list()) {
+        if (!d->stlsRefusal.isEmpty())
+            d->setError(ErrorTls, QString("Der Server %1 bietet STLS an, lehnt es dann aber ab; ohne "
+                                          "Verschlüsselung wird nicht angemeldet: %2")
+                                      .arg(d->host, QString::fromUtf8(d->stlsRefusal)));
         d->closeSession();
         return false;
     }

@@ -8,7 +8,8 @@
 //
 // Connect logs in with USER/PASS (or SASL PLAIN when the server offers it). Port
 // 995 speaks TLS from the first byte; on other ports STLS is used whenever the
-// server offers it. Certificates and host names are always verified; the trusted
+// server offers it (a refused STLS fails Connect, never a plain log-in).
+// Certificates and host names are always verified; the trusted
 // roots are the system's, or the PEM file of the setting "TLS"/"CAFile" when set.
 // SaveMessage stores the message byte for byte as the server sent it (RETR,
 // dot-unstuffed, CR LF kept) and never deletes anything on the server. A single

@@ -3,6 +3,7 @@
 #include "platform/mail/moxPOP.h"
 #include "tests/servers/Pop3TestServer.h"
 #include "tests/servers/ServerProcess.h"
+#include "tests/servers/StlsRefusingPop3Server.h"
 #include "tests/servers/TestCertificates.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -253,6 +254,28 @@ TEST_F(PopTest, MessageAboveTheCapIsRefusedAndTheNextStillSaves)
     EXPECT_EQ(readAll(env.file("klein.txt")), small);
     pop.Close();
     EXPECT_EQ(server.mailboxFiles().size(), 2);
+}
+
+
+TEST_F(PopTest, RefusedStlsNeverFallsBackToPlain)
+{
+    // The peer offers STLS, then refuses it: the password must not follow in plain.
+    StlsRefusingPop3Server peer;
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    pop.setHost("127.0.0.1");
+    pop.setPort(peer.port());
+    pop.setUserName("abo");
+    pop.setPassword("pop-geheim");
+    EXPECT_FALSE(pop.Connect());
+    EXPECT_EQ(pop.LastErrorNumber(), moxPOP::ErrorTls) << pop.LastErrorText().toStdString();
+    EXPECT_TRUE(pop.LastErrorText().contains("STLS")) << pop.LastErrorText().toStdString();
+    EXPECT_LT(pop.MessageCount(), 1);
+    pop.Close();
+    const QByteArray received = peer.receivedLines();
+    EXPECT_TRUE(received.contains("STLS")) << received.constData();
+    EXPECT_FALSE(received.contains("pop-geheim")) << received.constData();
+    EXPECT_FALSE(received.contains(QByteArray("\0abo\0pop-geheim", 15).toBase64())) << received.constData();
+    EXPECT_FALSE(received.contains("PASS")) << received.constData();
 }
 
 }
