@@ -19,7 +19,7 @@ SendStatus::SendStatus(Form1 *form) : QObject(form), m_form(form)
     connect(m_form->moxSMTP1, &moxSMTP::MessageSent, this, &SendStatus::onMessageSent);
 }
 
-void SendStatus::LoadSendStatus()
+void SendStatus::LoadSendStatusList()
 {
     BusyCursor busy;
     moxDataGrid *grid = m_form->Grid2;

@@ -3,6 +3,8 @@
 #include "platform/widgets/moxDataGridColumn.h"
 #include "platform/widgets/xpProgress.h"
 
+#include "common/RuntimeError.h"
+
 #include <QCloseEvent>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -77,6 +79,31 @@ TEST(SendStatusList, GesendeteDatFillsTheListFirstLineOnTop)
         EXPECT_EQ(w.env.readFile("gesendete.dat"), c.file);
         EXPECT_EQ(QFileInfo::exists(w.env.file("gesendete.dat")), c.exists);
     }
+}
+
+TEST(SendStatusList, AnUnreadableFileGoesToTheCallerAfterTheListIsSetUp)
+{
+    TestEnvironment env;
+    ScriptedPrompt prompt;
+    ASSERT_TRUE(QDir().mkpath(env.file("gesendete.dat"))); // exists, cannot be read as a file
+    Form1 *form = defaultForm<Form1>();
+    form->ensureLoaded(); // the load step passes error 75 over
+    EXPECT_EQ(form->Grid2->Columns(), 4);
+    EXPECT_EQ(form->Grid2->Rows(), 0);
+    EXPECT_TRUE(prompt.records.isEmpty());
+
+    SendStatus *status = form->findChild<SendStatus *>();
+    ASSERT_NE(status, nullptr);
+    int number = 0;
+    try {
+        status->LoadSendStatusList();
+    } catch (const RuntimeError &e) {
+        number = e.number;
+    }
+    EXPECT_EQ(number, 75);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the hourglass is gone again
+    EXPECT_EQ(form->Grid2->Columns(), 4);               // set up once, not twice
+    delete form;
 }
 
 TEST(SendStatusList, MessageSentFindsTheAddressThroughTheCurrentRowLabel)
