@@ -283,6 +283,55 @@ TEST(SendRunWindow, ArchiveHoldsOneCopyPerMessageAndTheLogFile)
     EXPECT_EQ(w.server.messages().size(), 9);
 }
 
+TEST(SendRunWindow, ArchivingSwitchedOnDuringARunWritesIntoArchivItself)
+{
+    SendWindow w;
+    ASSERT_TRUE(w.start(tenRowsMarked259())) << w.server.errorText().toStdString();
+    w.selectArchiveFormat("EML");
+    w.form->Command4->click(); // logging on
+    // Off at the start: no run folder; on from the second message.
+    QObject::connect(w.form->moxSMTP1, &moxSMTP::MessageSent, w.form,
+                     [&] { if (w.form->Label4->text() == "2") w.form->xpOption1->setValue(true); });
+
+    w.pressSend();
+
+    ASSERT_EQ(w.server.messages().size(), 3);
+    EXPECT_TRUE(w.runFolders().isEmpty());
+    EXPECT_EQ(filesBelow(ProgramFolder::file("archiv")),
+              (QStringList{"logfile.txt", "r5@example.org.EML", "r9@example.org.EML"}));
+    EXPECT_EQ(w.env.readFile("archiv/r9@example.org.EML"), w.server.messageBytes(2));
+    EXPECT_EQ(w.completion.subjects.size(), 1);
+}
+
+TEST(SendRunWindow, EachLogFileHoldsTheLinesSinceTheLogWindowWasCreated)
+{
+    SendWindow w;
+    ASSERT_TRUE(w.start(tenRowsMarked259())) << w.server.errorText().toStdString();
+    w.form->xpOption1->setValue(true);
+    w.form->Command4->click(); // logging on
+    // The log file of the run just ended, found as the run folder that is new.
+    auto runAndReadLog = [&] {
+        const QStringList before = w.runFolders();
+        w.pressSend();
+        for (const QString &folder : w.runFolders())
+            if (!before.contains(folder))
+                return QString::fromUtf8(w.env.readFile("archiv/" + folder + "/logfile.txt"));
+        return QString();
+    };
+    const auto rcptLines = [](const QString &log) { return log.count("RCPT TO", Qt::CaseInsensitive); };
+
+    EXPECT_EQ(rcptLines(runAndReadLog()), 3);
+    EXPECT_EQ(rcptLines(runAndReadLog()), 6); // the window stayed: both runs' lines
+
+    frmLog::existing()->close(); // closing discards its text
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(frmLog::existing(), nullptr);
+    const QString afterClose = runAndReadLog();
+    EXPECT_EQ(rcptLines(afterClose), 3) << afterClose.toStdString();
+    EXPECT_EQ(afterClose, frmLog::existing()->txtStatus->Text());
+    EXPECT_EQ(w.server.messages().size(), 9);
+}
+
 TEST(SendRunWindow, AnAddressCannotPlaceItsArchiveCopyOutsideTheRunFolder)
 {
     SendWindow w;
