@@ -265,7 +265,7 @@ void Form1::runLoadStep()
 
         // 10. and 11.
         step([this] { m_recipientList->LoadRecipientList(); });
-        step([this] { m_sendStatus->LoadSendStatus(); });
+        step([this] { m_sendStatus->LoadSendStatusList(); });
         step([this] { setWindowTitle(Product::caption()); });
 
         // 12.

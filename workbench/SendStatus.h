@@ -17,8 +17,6 @@ public:
     // gives an empty list; a file that cannot be read throws RuntimeError 75 after
     // the lock and the pointer are restored.
     void LoadSendStatusList();
-    // The earlier name, kept for the main window's load step.
-    void LoadSendStatus() { LoadSendStatusList(); }
 
     // The failure row "Falsch", address, error text, error number on top, selected.
     void addFailureRow(const QString &address, const QString &errorText, int errorNumber);
