@@ -112,6 +112,7 @@ QString QtPrompt::saveFile(const FileRequest &r)
 {
     QFileDialog dlg(parentWindow(), r.title, r.folder, r.filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
     if (!r.defaultSuffix.isEmpty())
         dlg.setDefaultSuffix(r.defaultSuffix);
     if (!r.fileName.isEmpty())

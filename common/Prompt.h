@@ -27,6 +27,7 @@ public:
         QString fileName;     // proposed name
         QString filter;       // Qt form: "HTML (*.html *.htm);;Alle Dateien (*)"
         QString defaultSuffix;
+        bool confirmOverwrite = true;  // save dialogs: ask before replacing a file
     };
 
     virtual ~Prompt() = default;

@@ -42,13 +42,13 @@ static QString takeFile(std::deque<QString> &files)
 
 QString ScriptedPrompt::openFile(const FileRequest &r)
 {
-    records.append({Record::OpenFile, {}, r.title, r.filter});
+    records.append({Record::OpenFile, {}, r.title, r.filter, r});
     return takeFile(m_files);
 }
 
 QString ScriptedPrompt::saveFile(const FileRequest &r)
 {
-    records.append({Record::SaveFile, {}, r.title, r.filter});
+    records.append({Record::SaveFile, {}, r.title, r.filter, r});
     return takeFile(m_files);
 }
 

@@ -13,6 +13,7 @@ public:
         enum Kind { Message, Input, OpenFile, SaveFile, Folder } kind;
         Prompt::Message message;  // for Message
         QString title, text;      // for the others
+        Prompt::FileRequest file; // for the file dialogs
     };
 
     ScriptedPrompt() { Prompt::install(this); }

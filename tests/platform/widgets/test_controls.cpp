@@ -72,7 +72,8 @@ TEST(CommonDialogTest, FilterPairsDefaultsAndCancel)
     } filters[] = {
         {"HTML Datei (*.html)|*.html|HTM Datei (*.htm)|*.htm", 1, "HTML Datei (*.html);;HTM Datei (*.htm)"},
         {"HTML Datei (*.html)|*.html|HTM Datei (*.htm)|*.htm", 2, "HTM Datei (*.htm);;HTML Datei (*.html)"},
-        {"alle Dateien (*.*)|*.*", 1, "alle Dateien (*.*)"},
+        {"alle Dateien (*.*)|*.*", 1, "alle Dateien (*)"},  // every file, dot or not
+        {"HTML (*.htm)|*.html;*.htm", 1, "HTML (*.html *.htm)"},
         {"Texte|*.txt;*.csv", 1, "Texte (*.txt *.csv)"},
         {"", 1, ""},
         {"kaputt", 1, ""},
@@ -93,6 +94,17 @@ TEST(CommonDialogTest, FilterPairsDefaultsAndCancel)
     ASSERT_EQ(prompt.records.size(), 1);
     EXPECT_EQ(prompt.records[0].kind, ScriptedPrompt::Record::OpenFile);
     EXPECT_EQ(prompt.records[0].title, "Anlage hinzufügen");
+
+    // Only the overwrite flag makes a save dialog ask before replacing a file.
+    for (const int flags : {0, int(CommonDialog::OverwritePrompt)}) {
+        prompt.clear();
+        dlg.setFlags(flags);
+        prompt.chooseFile("/tmp/brief.html");
+        dlg.ShowSave();
+        ASSERT_EQ(prompt.records.size(), 1);
+        EXPECT_EQ(prompt.records[0].file.confirmOverwrite, flags != 0);
+    }
+    dlg.setFlags(0);
 
     dlg.ShowSave();  // cancelled: empty path
     EXPECT_EQ(dlg.FileName(), "");
