@@ -4,6 +4,7 @@
 #include "platform/widgets/moxDataGridColumn.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
@@ -11,34 +12,54 @@
 #include <limits>
 
 namespace {
-// Refuses any input that holds one of the given characters.
+// Refuses input that adds one of the given characters. Those the cell already
+// held (a lone LF from an old file, say) may stay, so the cell remains editable.
 class RefusingValidator : public QValidator {
 public:
     RefusingValidator(const QString &refused, QObject *parent) : QValidator(parent), m_refused(refused) {}
+    void setOriginal(const QString &text) { m_original = text; }
     State validate(QString &input, int &) const override
     {
-        for (QChar c : input)
-            if (m_refused.contains(c))
+        for (QChar c : m_refused)
+            if (input.count(c) > m_original.count(c))
                 return Invalid;
         return Acceptable;
     }
 
 private:
     QString m_refused;
+    QString m_original;
 };
+
+RefusingValidator *refusingValidatorOf(QWidget *editor)
+{
+    QLineEdit *line = qobject_cast<QLineEdit *>(editor);
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        line = combo->lineEdit();
+    return line ? dynamic_cast<RefusingValidator *>(const_cast<QValidator *>(line->validator())) : nullptr;
+}
 }
 
 moxDataGridDelegate::moxDataGridDelegate(moxDataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-QString moxDataGridDelegate::withoutRefused(const QString &text, const QString &refused)
+QString moxDataGridDelegate::withoutRefused(const QString &text, const QString &refused, const QString &original)
 {
     if (refused.isEmpty())
         return text;
+    // Each refused character may appear as often as the cell held it before.
+    QHash<QChar, qsizetype> allowed;
+    for (QChar c : refused)
+        allowed[c] = original.count(c);
     QString out;
     out.reserve(text.size());
-    for (QChar c : text)
-        if (!refused.contains(c))
-            out += c;
+    for (QChar c : text) {
+        if (refused.contains(c)) {
+            if (allowed[c] <= 0)
+                continue;
+            --allowed[c];
+        }
+        out += c;
+    }
     return out;
 }
 
@@ -81,6 +102,8 @@ void moxDataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &inde
         line = combo->lineEdit();
     if (line)
         line->setMaxLength(std::numeric_limits<int>::max());
+    if (RefusingValidator *validator = refusingValidatorOf(editor))
+        validator->setOriginal(text);
     if (auto *combo = qobject_cast<QComboBox *>(editor))
         combo->setEditText(text);
     else if (line)
@@ -96,7 +119,7 @@ void moxDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
         text = line->text();
     else
         return;
-    text = withoutRefused(text, m_grid->refusedCharacters());
+    text = withoutRefused(text, m_grid->refusedCharacters(), index.data(Qt::EditRole).toString());
     // An editor closed without a change is no edit.
     if (text == index.data(Qt::EditRole).toString())
         return;

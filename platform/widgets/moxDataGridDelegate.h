@@ -20,8 +20,9 @@ protected:
     // Keys typed into an open editor go through the grid's KeyPress first.
     bool eventFilter(QObject *editor, QEvent *event) override;
 
-    // Removes the refused characters (for pasted or typed text that slipped by).
-    static QString withoutRefused(const QString &text, const QString &refused);
+    // Removes refused characters beyond those the cell held before (for text that
+    // slipped by the editor).
+    static QString withoutRefused(const QString &text, const QString &refused, const QString &original = {});
 
 private:
     moxDataGrid *m_grid;

@@ -239,6 +239,28 @@ TEST(Grid, EditorTakesChoicesFromBeforeEditAndRefusesLineFileCharacters)
     EXPECT_EQ(seen.last(), "1/3");
 }
 
+TEST(Grid, ACellThatAlreadyHoldsARefusedCharacterStaysEditable)
+{
+    // A lone LF stays inside a line of an old file, so a cell may hold one.
+    Shown s;
+    s.grid.setRefusedCharacters(";\t\r\n");
+    s.grid.AddRow(QString("Wahr\ta@x.de\tAn\nna\tMeier\tFrau"));
+    QSignalSpy edited(&s.grid, &moxDataGrid::CellEdited);
+    s.grid.setCurrentIndex(s.grid.model()->index(0, 2));
+    s.doubleClick(1, 3);
+    auto *line = s.grid.findChild<QLineEdit *>("celleditor");
+    ASSERT_TRUE(line);
+    line->end(false);
+    QTest::keyClicks(line, "x;");
+    line->insert("\n");   // a second line break is refused like any other
+    EXPECT_EQ(line->text(), "An\nnax");
+    QTest::keyClick(line, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(s.grid.EditState(), 0);
+    EXPECT_EQ(s.grid.Cell(1, 3), "An\nnax");
+    EXPECT_EQ(edited.size(), 1);
+}
+
 TEST(Grid, EditingAVeryLongCellKeepsItWhole)
 {
     Shown s;
