@@ -33,6 +33,7 @@
 #include "workbench/Form1TabUpload.h"
 #include "workbench/Form1TabWelcome.h"
 #include "workbench/Form1Toolbar.h"
+#include "workbench/MenuCommands.h"
 #include "workbench/RecipientList.h"
 #include "workbench/RecipientSearch.h"
 #include "workbench/RunState.h"
@@ -70,6 +71,16 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
 }
 
 Form1::~Form1() = default;
+
+namespace {
+QList<Form1::Extension> &extensions()
+{
+    static QList<Form1::Extension> list;
+    return list;
+}
+}
+
+void Form1::addExtension(Extension extension) { extensions().append(std::move(extension)); }
 
 void Form1::createControls()
 {
@@ -194,6 +205,9 @@ void Form1::createSubjects()
     m_documentCommands = new DocumentCommands(this);
     m_compositionInserts = new CompositionInserts(this);
     m_attachments = new Attachments(this);
+    new MenuCommands(this);
+    for (const Extension &extension : extensions())
+        extension(this);
 }
 
 void Form1::ensureLoaded()

@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QAction;
 
@@ -44,6 +45,11 @@ class Form1 : public QMainWindow {
 public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
+
+    // Windows of libraries above the workbench (the sign-up service) attach to
+    // every new main window through these; registered once at start.
+    using Extension = std::function<void(Form1 *)>;
+    static void addExtension(Extension extension);
 
     // Runs the load step unless it ran already.
     void ensureLoaded();

@@ -671,3 +671,22 @@ TEST_F(Form1Test, LogButtonShowsOneLogWindow)
 }
 
 }
+
+TEST(Form1Extensions, EveryNewMainWindowMeetsTheRegisteredExtensions)
+{
+    TestEnvironment env;
+    ScriptedPrompt prompt;
+    static QList<Form1 *> seen; // the extension stays registered after the test
+    Form1::addExtension([](Form1 *form) {
+        // Its controls and subjects exist when an extension attaches.
+        EXPECT_NE(form->Grid1, nullptr);
+        EXPECT_NE(form->menuAction("anab_pruefen"), nullptr);
+        seen.append(form);
+    });
+    {
+        Form1 first;
+        Form1 second;
+        EXPECT_EQ(seen, (QList<Form1 *>{&first, &second}));
+    }
+    seen.clear();
+}
