@@ -12,6 +12,9 @@
 #ifdef ORVANE_HAVE_WORKBENCH
 #include "workbench/Startup.h"
 #endif
+#ifdef ORVANE_HAVE_SUBSCRIPTION
+#include "subscription/SubscriptionService.h"
+#endif
 
 int main(int argc, char **argv)
 {
@@ -31,6 +34,9 @@ int main(int argc, char **argv)
 
     ProgramFolder::initialize(app.arguments());
 
+#ifdef ORVANE_HAVE_SUBSCRIPTION
+    registerSubscriptionService();
+#endif
 #ifdef ORVANE_HAVE_WORKBENCH
     startProgram();
 #else
