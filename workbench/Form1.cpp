@@ -18,6 +18,7 @@
 #include "platform/widgets/xpCheck.h"
 #include "platform/widgets/xpOption.h"
 #include "platform/widgets/xpProgress.h"
+#include "workbench/AddressImport.h"
 #include "workbench/Attachments.h"
 #include "workbench/CompositionInserts.h"
 #include "workbench/DocumentCommands.h"
@@ -206,6 +207,7 @@ void Form1::createSubjects()
     m_compositionInserts = new CompositionInserts(this);
     m_attachments = new Attachments(this);
     new MenuCommands(this);
+    AddressImport::connectOpeners(this);
     for (const Extension &extension : extensions())
         extension(this);
 }
