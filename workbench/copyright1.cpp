@@ -7,7 +7,8 @@
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxTabStrip.h"
 
-#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -52,6 +53,8 @@ copyright1::copyright1(QWidget *parent) : QDialog(parent)
                    | Qt::MSWindowsFixedSizeDialogHint);
     createControls();
     setFixedSize(twipsToPixels(6600), twipsToPixels(4800));
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     load();
 }
 

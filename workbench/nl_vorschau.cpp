@@ -11,6 +11,8 @@
 #include "platform/widgets/moxText.h"
 
 #include <QHBoxLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -24,6 +26,8 @@ nl_vorschau::nl_vorschau(Form1 *form, QWidget *parent)
                    | Qt::MSWindowsFixedSizeDialogHint);
     createControls();
     setFixedSize(twipsToPixels(5880), twipsToPixels(2400));
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     moxText1->hide();
 }
 

@@ -7,6 +7,8 @@
 #include "platform/widgets/moxText.h"
 
 #include <QPointer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QResizeEvent>
 
 namespace {
@@ -35,6 +37,8 @@ vorschau_text::vorschau_text(Form1 *form, QWidget *parent)
     connect(moxText1, &moxText::KeyPress, this, &vorschau_text::refuseKey);
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     moxText1->setGeometry(boxGeometry(size()));
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     load();
 }
 
