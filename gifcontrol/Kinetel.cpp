@@ -1,11 +1,14 @@
 #include "Kinetel.h"
 #include "Init.h"
+#include "clsToolTip.h"
+#include "frmAbout.h"
 #include "KinetelColors.h"
 #include "KinetelError.h"
 #include "KinetelPropertyBag.h"
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -62,6 +65,18 @@ bool isOpenableLink(const QUrl &url)
 void Kinetel::setLinkOpener(std::function<void(const QUrl &)> opener) { linkOpener() = std::move(opener); }
 void Kinetel::setMessageHandler(std::function<void(const QString &)> handler) { messageHandler() = std::move(handler); }
 int Kinetel::containerKind() { return s_containerKind; }
+
+void Kinetel::openLink(const QUrl &url)
+{
+    if (linkOpener())
+        linkOpener()(url);
+}
+
+void Kinetel::showMessage(const QString &text)
+{
+    if (messageHandler())
+        messageHandler()(text);
+}
 
 Kinetel::Kinetel(QWidget *parent) : QWidget(parent)
 {
@@ -194,7 +209,7 @@ void Kinetel::setBalloonTip(bool on)
     if (on == m_balloonTip)
         return;
     m_balloonTip = on;
-    if (m_toolTipBuilt)
+    if (m_toolTipObject)
         CreateToolTip();
     announce("BalloonTip");
 }
@@ -292,8 +307,8 @@ void Kinetel::setToolTipText(const QString &text)
     if (text == m_toolTip)
         return;
     m_toolTip = text;
-    if (m_toolTipBuilt)
-        CreateToolTip();
+    if (m_toolTipObject)
+        m_toolTipObject->setToolTipText(text);
     announce("ToolTip");
 }
 
@@ -302,8 +317,8 @@ void Kinetel::setToolTipIcon(moxKinetelToolTipIcon icon)
     if (icon == m_toolTipIcon)
         return;
     m_toolTipIcon = icon;
-    if (m_toolTipBuilt)
-        CreateToolTip();
+    if (m_toolTipObject)
+        m_toolTipObject->SetToolTipTitle(m_toolTipTitle, m_toolTipIcon);
     announce("ToolTipIcon");
 }
 
@@ -312,8 +327,8 @@ void Kinetel::setToolTipTitle(const QString &title)
     if (title == m_toolTipTitle)
         return;
     m_toolTipTitle = title;
-    if (m_toolTipBuilt)
-        CreateToolTip();
+    if (m_toolTipObject)
+        m_toolTipObject->SetToolTipTitle(m_toolTipTitle, m_toolTipIcon);
     announce("ToolTipTitle");
 }
 
@@ -356,9 +371,11 @@ void Kinetel::Refresh() { update(); }
 
 void Kinetel::ShowAboutBox()
 {
-    // Stand-in until the library's own About box exists.
-    QMessageBox::about(this, QStringLiteral("moxKinetel"),
-                       QStringLiteral("moxKinetel %1\nAnimiertes GIF-Control").arg(moxKinetel::Init().Version()));
+    // Built anew for every call and gone once closed.
+    QPointer<frmAbout> box = new frmAbout(this);
+    box->SetFormSize();
+    box->exec();
+    delete box.data();
 }
 
 // ---- loading and showing --------------------------------------------------
@@ -425,11 +442,24 @@ void Kinetel::DoAutoSize()
     m_autoSizing = false;
 }
 
-void Kinetel::CreateToolTip()
+void Kinetel::CreateToolTip(QWidget *window)
 {
-    // Plain stand-in for the library's tooltip window.
-    m_toolTipBuilt = true;
-    QWidget::setToolTip(m_toolTip);
+    // Without an object (design mode) only the object is made; its window
+    // follows with the next call.
+    if (!m_toolTipObject) {
+        m_toolTipObject = std::make_unique<clsToolTip>();
+        return;
+    }
+    m_toolTipObject->Destroy();
+    if (!window)
+        window = this;
+    const int kind = GetContainerType();
+    m_toolTipObject->Create(kind == 0 || kind == 3 ? parentWidget() : nullptr, false, m_balloonTip);
+    m_toolTipObject->setDelayTime(500);
+    m_toolTipObject->setVisibleTime(10000);
+    m_toolTipObject->setMaxWidth(800);
+    m_toolTipObject->AddControl(window, m_toolTip, false);
+    m_toolTipObject->SetToolTipTitle(m_toolTipTitle, m_toolTipIcon);
 }
 
 void Kinetel::applyMousePointer()
@@ -572,8 +602,10 @@ void Kinetel::ReadProperties(const KinetelPropertyBag &bag)
         else
             ShowFirstFrame();
     }
-    if (run)
+    if (run) {
+        m_toolTipObject = std::make_unique<clsToolTip>();
         CreateToolTip();
+    }
     m_reading = false;
     if (start)
         m_player.StartAnimation();

@@ -6,8 +6,10 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class KinetelPropertyBag;
+class clsToolTip;
 
 // The animated-GIF control. Properties keep their given names; every event is a
 // signal, and arguments the host may change are pointers (connect directly).
@@ -115,6 +117,12 @@ public:
     // What the control opens and shows; tests put their own in place.
     static void setLinkOpener(std::function<void(const QUrl &)> opener);
     static void setMessageHandler(std::function<void(const QString &text)> handler);
+    // The same opener and message handler for the library's pages and About box.
+    static void openLink(const QUrl &url);
+    static void showMessage(const QString &text);
+
+    // The tooltip object; none in design mode until a hyperlink click.
+    clsToolTip *toolTipObject() const { return m_toolTipObject.get(); }
 
 signals:
     void Click(short *button, bool *cancel);
@@ -149,7 +157,7 @@ private:
     void ShowFirstFrame();
     void ClearDisplay();
     void DoAutoSize();
-    void CreateToolTip();
+    void CreateToolTip(QWidget *window = nullptr);
     void applyMousePointer();
     void syncPlayer();
     void captureMouse(bool on);
@@ -181,7 +189,7 @@ private:
     bool m_reading = false;
     bool m_autoSizing = false;
     QSize m_autoSizedTo;
-    bool m_toolTipBuilt = false;
+    std::unique_ptr<clsToolTip> m_toolTipObject;
     short m_lastButton = 0;
     bool m_pressed = false;
     bool m_doubleClickPress = false;
