@@ -1,0 +1,229 @@
+// A sign-up or sign-off mail shown in the subscription dialog changes the main
+// window's recipient grid.
+#include "subscription/SubscriptionMail.h"
+#include "subscription/anabmeldung1.h"
+#include "tests/workbench/RecipientWindow.h"
+
+#include "common/Settings.h"
+
+#include <QListWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Readable failure output.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QString mailBody(const QString &newsletter, const QString &email = "neu@example.org")
+{
+    return "<anrede>Frau</anrede>\r\n<vorname>Nora</vorname>\r\n<nachname>Neu</nachname>\r\n<email>" + email
+           + "</email>\r\n<newsletter>" + newsletter + "</newsletter>\r\n\r\n19.12.2026";
+}
+
+struct CheckWindow : RecipientWindow {
+    std::unique_ptr<anabmeldung1> dialog;
+
+    explicit CheckWindow(const QByteArray &file) : RecipientWindow(file)
+    {
+        Settings::set("POP3", "Server", "pop.example.org");  // no settings dialog on load
+        dialog = std::make_unique<anabmeldung1>(form);
+        prompt.clear();
+    }
+    void check(const QString &body)
+    {
+        dialog->moxText1->setText(body);
+        dialog->CheckSubscriptionMail();
+    }
+    QStringList fieldBoxes() const
+    {
+        return {dialog->moxText5->Text(), dialog->moxText6->Text(), dialog->moxText7->Text(),
+                dialog->moxText8->Text(), dialog->moxText9->Text()};
+    }
+};
+
+}
+
+TEST(SubscriptionMail, TagsAreFoundFromTheStartWithoutRegardToCaseAndValuesStayUnchanged)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QStringList fields;  // anrede, vorname, nachname, email, newsletter
+    };
+    const QList<Case> cases = {
+        {"usual", mailBody("Anmelden"), {"Frau", "Nora", "Neu", "neu@example.org", "Anmelden"}},
+        {"capitals",
+         "<ANREDE>Herr</ANREDE><Vorname>Max</VORNAME><NACHNAME>M</nachname><EMAIL>m@x.de</Email>"
+         "<NEWSLETTER>Abmelden</NEWSLETTER>",
+         {"Herr", "Max", "M", "m@x.de", "Abmelden"}},
+        {"out of order with lines between",
+         "Hallo\r\n<newsletter>Anmelden</newsletter>\r\nfoo\r\n<email>a@b.de</email>\r\n<nachname>N</nachname>"
+         "x<vorname>V</vorname><anrede>A</anrede>",
+         {"A", "V", "N", "a@b.de", "Anmelden"}},
+        {"inner < and line break kept, no trimming",
+         "<vorname> a<b\r\nc </vorname><anrede></anrede>",
+         {"", " a<b\r\nc ", "", "", ""}},
+        {"first opening tag and the first closing tag after it",
+         "<email>eins@x.de</email><email>zwei@x.de</email>", {"", "", "", "eins@x.de", ""}},
+        {"closing tag before the opening tag does not count",
+         "</nachname><nachname>Berg", {"", "", "", "", ""}},
+        {"missing tags", "nichts hier", {"", "", "", "", ""}},
+    };
+    for (const Case &c : cases) {
+        const SubscriptionMail::Fields f = SubscriptionMail::read(c.text);
+        EXPECT_EQ((QStringList{f.anrede, f.vorname, f.nachname, f.email, f.newsletter}), c.fields) << c.name;
+    }
+}
+
+TEST(SubscriptionCheck, SignUpAsksAndInsertsTheFirstRowEachTimeYesIsAnswered)
+{
+    CheckWindow w(kThreeRows);
+    w.check(mailBody("Anmelden"));
+    EXPECT_EQ(w.fieldBoxes(), (QStringList{"Frau", "Nora", "Neu", "neu@example.org", "Anmelden"}));
+    ASSERT_EQ(w.prompt.records.size(), 1);
+    const Prompt::Message &m = w.prompt.records[0].message;
+    EXPECT_EQ(m.text, "Frau\rNora Neu\rneu@example.org\r\rwill sich anmelden.");
+    EXPECT_EQ(m.title, "Anmeldung erkannt");
+    EXPECT_EQ(m.icon, Prompt::Icon::Information);
+    EXPECT_EQ(m.buttons, Prompt::Buttons::YesNo);
+    EXPECT_EQ(m.defaultButton, Prompt::Answer::Yes);
+    EXPECT_EQ(w.rowLines().size(), 4);
+    EXPECT_EQ(w.rowLine(1), "Wahr;neu@example.org;Nora;Neu;Frau");
+    EXPECT_EQ(w.grid()->Row(), 1);
+
+    // The same mail again adds a second, identical row; No changes nothing.
+    w.prompt.answer(Prompt::Answer::Yes);
+    w.check(mailBody("Anmelden"));
+    EXPECT_EQ(w.rowLine(1), "Wahr;neu@example.org;Nora;Neu;Frau");
+    EXPECT_EQ(w.rowLine(2), "Wahr;neu@example.org;Nora;Neu;Frau");
+    w.prompt.answer(Prompt::Answer::No);
+    w.check(mailBody("Anmelden"));
+    EXPECT_EQ(w.rowLines().size(), 5);
+    // Nothing of this reaches emails.dat before the main window saves.
+    EXPECT_EQ(w.stored(), kThreeRows);
+}
+
+TEST(SubscriptionCheck, ASignUpWithoutTheOtherTagsStillAsksAndInsertsEmptyFields)
+{
+    CheckWindow w(kThreeRows);
+    w.check("<newsletter>Anmelden</newsletter>");
+    EXPECT_EQ(w.prompt.records.size(), 1);
+    EXPECT_EQ(w.rowLine(1), "Wahr;;;;");
+}
+
+TEST(SubscriptionCheck, AnyOtherNewsletterValueDoesNothing)
+{
+    for (const QString value : {"anmelden", "ABMELDEN", " Anmelden", "Abmelden\r\n", "", "Anmelden!"}) {
+        CheckWindow w(kThreeRows);
+        const QString searchText = w.form->moxText2->Text();
+        w.check(mailBody(value, "anna@example.org"));
+        EXPECT_TRUE(w.prompt.records.isEmpty()) << value.toStdString();
+        EXPECT_EQ(w.rowLines().size(), 3) << value.toStdString();
+        EXPECT_EQ(w.form->moxText2->Text(), searchText) << value.toStdString();
+    }
+}
+
+TEST(SubscriptionCheck, TwoRowsWithTheAddressAreDeletedOneAtATime)
+{
+    const QByteArray rows = "Wahr;anna@example.org;Anna;Berg;Frau\r\n"
+                            "Wahr;weg@example.org;Willi;Weg;Herr\r\n"
+                            "Wahr;bert@example.org;Bert;Acker;Herr\r\n"
+                            "Falsch;weg@example.org;W;W2;Herr Dr.\r\n";
+    CheckWindow w(rows);
+    w.prompt.answer(Prompt::Answer::Ok);
+    w.prompt.answer(Prompt::Answer::Yes);
+    w.check(mailBody("Abmelden", "weg@example.org"));
+    ASSERT_EQ(w.prompt.records.size(), 2);
+    EXPECT_EQ(w.prompt.records[0].message.text, "Diese eMail enthält eine Abmeldung vom Newsletter!");
+    EXPECT_EQ(w.prompt.records[0].message.title, "Abmeldung");
+    EXPECT_EQ(w.prompt.records[0].message.icon, Prompt::Icon::Warning);
+    const Prompt::Message &q = w.prompt.records[1].message;
+    EXPECT_EQ(q.text, "Wollen Sie den Eintrag:\r\rHerr\rWilli Weg\rweg@example.org\r\rwirklich löschen?");
+    EXPECT_EQ(q.title, "Achtung!");
+    EXPECT_EQ(q.icon, Prompt::Icon::Question);
+    EXPECT_EQ(q.defaultButton, Prompt::Answer::No);
+    EXPECT_EQ(w.rowLines(), (QStringList{"Wahr;anna@example.org;Anna;Berg;Frau", "Wahr;bert@example.org;Bert;Acker;Herr",
+                                         "Falsch;weg@example.org;W;W2;Herr Dr."}));
+    // The lower row with the address, now one place higher, is the current one.
+    EXPECT_EQ(w.grid()->Row(), 3);
+    EXPECT_EQ(w.form->moxText2->Text(), "");
+
+    w.prompt.clear();
+    w.prompt.answer(Prompt::Answer::Ok);
+    w.prompt.answer(Prompt::Answer::Yes);
+    w.check(mailBody("Abmelden", "weg@example.org"));
+    ASSERT_EQ(w.prompt.records.size(), 3);
+    EXPECT_EQ(w.prompt.records[1].message.text,
+              "Wollen Sie den Eintrag:\r\rHerr Dr.\rW W2\rweg@example.org\r\rwirklich löschen?");
+    EXPECT_EQ(w.prompt.records[2].message.text, "Kein weiterer Eintrag gefunden!");
+    // No title of its own: the program's title.
+    EXPECT_TRUE(w.prompt.records[2].message.title.isEmpty()
+                || w.prompt.records[2].message.title == "Orvane-Newsletter");
+    EXPECT_EQ(w.prompt.records[2].message.icon, Prompt::Icon::Information);
+    EXPECT_EQ(w.rowLines().size(), 2);
+}
+
+TEST(SubscriptionCheck, SignOffCasesThatDeleteNothing)
+{
+    struct Case {
+        const char *name;
+        QByteArray rows;
+        Prompt::Answer answer;        // to the question, when one comes
+        QStringList texts;            // every message shown
+        QString searchBoxAfter;
+    };
+    const QString question = "Wollen Sie den Eintrag:\r\rFrau\rAnna Berg\ranna@example.org\r\rwirklich löschen?";
+    const QString notice = "Diese eMail enthält eine Abmeldung vom Newsletter!";
+    const QList<Case> cases = {
+        {"answer No", "Wahr;anna@example.org;Anna;Berg;Frau\r\n", Prompt::Answer::No,
+         {notice, question, "Kein weiterer Eintrag gefunden!"}, ""},
+        {"longer address above", "Wahr;anna@example.org.uk;A;B;C\r\nWahr;anna@example.org;Anna;Berg;Frau\r\n",
+         Prompt::Answer::Yes, {notice}, "anna@example.org"},
+        {"other case only", "Wahr;ANNA@example.org;A;B;C\r\n", Prompt::Answer::Yes, {notice}, "anna@example.org"},
+        {"empty grid", "", Prompt::Answer::Yes, {notice}, "anna@example.org"},
+    };
+    for (const Case &c : cases) {
+        CheckWindow w(c.rows);
+        const QStringList before = w.rowLines();
+        w.prompt.answer(Prompt::Answer::Ok);
+        w.prompt.answer(c.answer);
+        w.check(mailBody("Abmelden", "anna@example.org"));
+        EXPECT_EQ(w.prompt.messageTexts(), c.texts) << c.name;
+        EXPECT_EQ(w.rowLines(), before) << c.name;
+        EXPECT_EQ(w.form->moxText2->Text(), c.searchBoxAfter) << c.name;
+    }
+}
+
+TEST(SubscriptionCheck, AClickOnTheListShowsTheSavedMailAndChecksIt)
+{
+    CheckWindow w(kThreeRows);
+    const QByteArray mail = "From: =?ISO-8859-1?Q?J=FCrgen?= <anmeldung@example.org>\r\n"
+                            "Subject: =?ISO-8859-1?Q?Neue_Anmeldung?=\r\nMessage-ID: <42@example.org>\r\n"
+                            "Content-Type: text/plain; charset=utf-8\r\n\r\n"
+                            + mailBody("Anmelden", "juergen@example.org").toUtf8() + "\r\n";
+    w.env.writeFile("mail_in/20261219_101010_1.txt", mail);
+    w.dialog->lstMails->addItem(w.env.file("mail_in/20261219_101010_1.txt"));
+    w.dialog->lstMails->addItem(w.env.file("mail_in/fehlt.txt"));
+
+    // No entry selected and nothing shown yet: nothing happens.
+    w.dialog->showMessage();
+    EXPECT_TRUE(w.prompt.records.isEmpty());
+
+    w.prompt.answer(Prompt::Answer::Yes);
+    w.dialog->lstMails->setCurrentRow(0);
+    w.dialog->showMessage();
+    EXPECT_TRUE(w.dialog->moxText1->Text().contains("<email>juergen@example.org</email>"));
+    EXPECT_EQ(w.dialog->moxText2->Text(), "Jürgen <anmeldung@example.org>");
+    EXPECT_EQ(w.dialog->moxText3->Text(), "=?ISO-8859-1?Q?Neue_Anmeldung?=");
+    EXPECT_TRUE(w.dialog->moxText4->Text().startsWith("From: =?ISO-8859-1?Q?J=FCrgen?="));
+    EXPECT_EQ(w.dialog->Text1->Text(), "<42@example.org>");
+    EXPECT_EQ(w.rowLine(1), "Wahr;juergen@example.org;Nora;Neu;Frau");
+
+    // A file that cannot be read leaves the boxes, and the check runs on that text again.
+    w.prompt.answer(Prompt::Answer::Yes);
+    w.dialog->lstMails->setCurrentRow(1);
+    w.dialog->showMessage();
+    EXPECT_EQ(w.dialog->Text1->Text(), "<42@example.org>");
+    EXPECT_EQ(w.rowLine(2), "Wahr;juergen@example.org;Nora;Neu;Frau");
+}
