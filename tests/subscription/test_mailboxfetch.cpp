@@ -1,0 +1,273 @@
+// The subscription dialog downloads the mailbox of a real POP3 server (Dovecot)
+// into mail_in, keeps every message on the server and deletes its files on close.
+#include "subscription/anabmeldung1.h"
+#include "subscription/emailanab_konto.h"
+
+#include "common/ScriptedPrompt.h"
+#include "common/SecretProtection.h"
+#include "common/Settings.h"
+#include "platform/mail/moxPOP.h"
+#include "platform/widgets/moxTabStrip.h"
+#include "platform/widgets/moxText.h"
+#include "platform/widgets/xpProgress.h"
+#include "tests/servers/Pop3TestServer.h"
+#include "tests/support/TestEnvironment.h"
+#include "workbench/RunState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QByteArray message(int n, int bodyLines = 3)
+{
+    QByteArray m = "From: anmeldung@example.org\r\nSubject: Nachricht " + QByteArray::number(n)
+                   + "\r\nMessage-ID: <" + QByteArray::number(n) + "@example.org>\r\n\r\n";
+    for (int i = 0; i < bodyLines; ++i)
+        m += "Zeile " + QByteArray::number(i) + " der Nachricht " + QByteArray::number(n) + "\r\n";
+    return m;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class MailboxFetchTest : public ::testing::Test {
+protected:
+    void startServer(Pop3TestServer &server, const QList<QByteArray> &messages)
+    {
+        for (const QByteArray &m : messages)
+            server.addMessage(m);
+        ASSERT_TRUE(server.start()) << server.errorText().toStdString();
+    }
+    void useServer(const Pop3TestServer &server, const QString &password = {})
+    {
+        Settings::set("POP3", "Server", "127.0.0.1");
+        Settings::set("POP3", "Port", QString::number(server.port()));
+        Settings::set("POP3", "User", server.user());
+        Settings::set("POP3", "Passwort",
+                      SecretProtection::protect(password.isEmpty() ? server.password() : password));
+    }
+    anabmeldung1 &open()
+    {
+        m_dialog = std::make_unique<anabmeldung1>();
+        m_dialog->moxPOP1->setTimeoutSeconds(10);
+        return *m_dialog;
+    }
+    QStringList listed() const
+    {
+        QStringList out;
+        for (int i = 0; i < m_dialog->lstMails->count(); ++i)
+            out << m_dialog->lstMails->item(i)->text();
+        return out;
+    }
+    QStringList folderFiles() const
+    {
+        return QDir(m_env.file("mail_in")).entryList(QDir::Files, QDir::Name);
+    }
+    void expectIdle() const
+    {
+        EXPECT_TRUE(m_dialog->cmdFetchMails->isEnabled());
+        EXPECT_TRUE(m_dialog->cmdCancel->isHidden());
+        EXPECT_TRUE(m_dialog->ProgressBar1->isHidden());
+        EXPECT_FALSE(m_dialog->isFetching());
+        EXPECT_FALSE(RunState::mailboxFetchActive());
+    }
+
+    TestEnvironment m_env;
+    ScriptedPrompt m_prompt;
+    std::unique_ptr<anabmeldung1> m_dialog;
+};
+
+}
+
+TEST_F(MailboxFetchTest, EveryMessageIsSavedUnderItsTimeAndNumberAndStaysOnTheServer)
+{
+    Pop3TestServer server;
+    const QList<QByteArray> messages = {message(1), message(2), message(3)};
+    startServer(server, messages);
+    useServer(server);
+    anabmeldung1 &d = open();
+    EXPECT_TRUE(QFileInfo(m_env.file("mail_in")).isDir());
+    EXPECT_EQ(d.moxTabStrip1->SelectedTab(), 1);
+    expectIdle();
+
+    d.cmdFetchMails->click();
+    EXPECT_TRUE(m_prompt.records.isEmpty()) << m_prompt.lastMessageText().toStdString();
+    const QStringList first = listed();
+    ASSERT_EQ(first.size(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        const QFileInfo file(first[n - 1]);
+        EXPECT_EQ(file.absolutePath(), QFileInfo(m_env.file("mail_in")).absoluteFilePath());
+        EXPECT_TRUE(QRegularExpression(QString("^20\\d{6}_[0-2]\\d[0-5]\\d[0-5]\\d_%1\\.txt$").arg(n))
+                        .match(file.fileName())
+                        .hasMatch())
+            << file.fileName().toStdString();
+        EXPECT_EQ(readAll(first[n - 1]), messages[n - 1]);
+    }
+    EXPECT_EQ(server.mailboxFiles().size(), 3);
+    expectIdle();
+    EXPECT_EQ(d.ProgressBar1->Value(), 100);
+
+    // A second fetch downloads everything again and lists only its own files;
+    // the first fetch's files stay until the close button.
+    QThread::msleep(1100);
+    d.cmdFetchMails->click();
+    const QStringList second = listed();
+    ASSERT_EQ(second.size(), 3);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(folderFiles().size(), 6);
+    EXPECT_EQ(server.mailboxFiles().size(), 3);
+
+    // The close button deletes every file in mail_in and keeps the folder.
+    m_env.writeFile("mail_in/anderes.eml", "x");
+    d.Command1->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(folderFiles().isEmpty());
+    EXPECT_TRUE(QFileInfo(m_env.file("mail_in")).isDir());
+    EXPECT_EQ(server.mailboxFiles().size(), 3);
+}
+
+TEST_F(MailboxFetchTest, FailuresAreReportedAndTheListKeepsTheEarlierEntries)
+{
+    Pop3TestServer full, empty;
+    startServer(full, {message(1), message(2)});
+    startServer(empty, {});
+    useServer(full);
+    anabmeldung1 &d = open();
+    d.cmdFetchMails->click();
+    const QStringList earlier = listed();
+    ASSERT_EQ(earlier.size(), 2);
+
+    struct Case {
+        const char *name;
+        std::function<void()> configure;
+        QString messageStart;
+    };
+    const QList<Case> cases = {
+        // The settings are read anew at every fetch.
+        {"empty mailbox", [&] { useServer(empty); }, "Keine Nachrichten vorhanden..."},
+        {"wrong password", [&] { useServer(full, "falsch"); }, "Fehler: "},
+        {"nobody listening", [&] { useServer(full); Settings::set("POP3", "Port", "1"); }, "Fehler: "},
+        {"port that is no number", [&] { useServer(full); Settings::set("POP3", "Port", "pop"); }, "Fehler: "},
+    };
+    for (const Case &c : cases) {
+        m_prompt.clear();
+        c.configure();
+        d.cmdFetchMails->click();
+        ASSERT_EQ(m_prompt.records.size(), 1) << c.name;
+        const Prompt::Message &m = m_prompt.records[0].message;
+        EXPECT_TRUE(m.text.startsWith(c.messageStart)) << c.name << ": " << m.text.toStdString();
+        if (c.messageStart == "Keine Nachrichten vorhanden...")
+            EXPECT_EQ(m.text, c.messageStart);
+        else
+            EXPECT_GT(m.text.size(), c.messageStart.size()) << c.name;
+        EXPECT_EQ(m.icon, Prompt::Icon::None) << c.name;
+        EXPECT_EQ(m.buttons, Prompt::Buttons::Ok) << c.name;
+        EXPECT_FALSE(m.text.contains(full.password())) << c.name;
+        EXPECT_EQ(listed(), earlier) << c.name;
+        expectIdle();
+    }
+}
+
+TEST_F(MailboxFetchTest, CancelDuringTheThirdOfFiveMessagesSavesNoFurtherOne)
+{
+    Pop3TestServer server;
+    QList<QByteArray> messages;
+    for (int n = 1; n <= 5; ++n)
+        messages << message(n, 8000);  // several chunks each, so progress comes during a message
+    startServer(server, messages);
+    useServer(server);
+    anabmeldung1 &d = open();
+
+    bool cancelled = false, refusedClose = false, secondFetchStarted = false;
+    QObject::connect(d.moxPOP1, &moxPOP::Progress, &d, [&](int) {
+        EXPECT_TRUE(d.isFetching());
+        EXPECT_TRUE(RunState::mailboxFetchActive());
+        EXPECT_FALSE(d.cmdFetchMails->isEnabled());
+        EXPECT_TRUE(d.cmdCancel->isVisible());
+        if (d.lstMails->count() == 2 && !cancelled) {
+            // Neither the close box nor the close button ends the dialog now,
+            // and a second fetch does not start inside this one.
+            d.close();
+            refusedClose = d.isVisible();
+            d.Command1->click();
+            refusedClose = refusedClose && d.isVisible() && !QDir(m_env.file("mail_in")).isEmpty();
+            const int before = d.lstMails->count();
+            d.fetchMails();
+            secondFetchStarted = d.lstMails->count() != before;
+            // "No" lets the fetch go on; "Yes" cancels it.
+            m_prompt.answer(Prompt::Answer::No);
+            d.cmdCancel->click();
+            EXPECT_TRUE(d.cmdCancel->isVisible());
+            m_prompt.answer(Prompt::Answer::Yes);
+            d.cmdCancel->click();
+            cancelled = true;
+        }
+    });
+    d.show();
+    d.cmdFetchMails->click();
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(refusedClose);
+    EXPECT_FALSE(secondFetchStarted);
+    ASSERT_EQ(m_prompt.records.size(), 2);
+    EXPECT_EQ(m_prompt.records[1].message.text, "Nachrichtenempfang wiklich abbrechen?");
+    EXPECT_EQ(m_prompt.records[1].message.title, "Abbrechen");
+    EXPECT_EQ(m_prompt.records[1].message.buttons, Prompt::Buttons::YesNo);
+    EXPECT_EQ(m_prompt.records[1].message.icon, Prompt::Icon::None);
+    const QStringList kept = listed();
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_TRUE(kept[0].endsWith("_1.txt"));
+    EXPECT_TRUE(kept[1].endsWith("_2.txt"));
+    for (const QString &name : QDir(m_env.file("mail_in")).entryList(QDir::Files)) {
+        EXPECT_FALSE(name.endsWith("_4.txt")) << name.toStdString();
+        EXPECT_FALSE(name.endsWith("_5.txt")) << name.toStdString();
+    }
+    expectIdle();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(server.mailboxFiles().size(), 5);
+
+    // Idle again: the close box closes without deleting anything.
+    d.close();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_FALSE(QDir(m_env.file("mail_in")).isEmpty());
+}
+
+TEST_F(MailboxFetchTest, WithoutAStoredServerTheAccountDialogComesFirst)
+{
+    bool accountShown = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *account = qobject_cast<emailanab_konto *>(QApplication::activeModalWidget());
+        if (!account)
+            return;
+        poll.stop();
+        accountShown = true;
+        account->Command2->click();
+    });
+    poll.start();
+    anabmeldung1 &d = open();
+    poll.stop();
+    EXPECT_TRUE(accountShown);
+    EXPECT_TRUE(QFileInfo(m_env.file("mail_in")).isDir());
+    EXPECT_EQ(d.lstMails->count(), 0);
+    EXPECT_EQ(d.moxText1->Text(), "");
+
+    // Closing with an empty mail_in closes all the same.
+    d.Command1->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
