@@ -5,6 +5,9 @@
 #include "tests/workbench/RecipientWindow.h"
 
 #include "common/Settings.h"
+#include "workbench/RunState.h"
+
+#include <QAction>
 
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -226,4 +229,39 @@ TEST(SubscriptionCheck, AClickOnTheListShowsTheSavedMailAndChecksIt)
     w.dialog->showMessage();
     EXPECT_EQ(w.dialog->Text1->Text(), "<42@example.org>");
     EXPECT_EQ(w.rowLine(2), "Wahr;juergen@example.org;Nora;Neu;Frau");
+}
+
+TEST(SubscriptionCheck, TheMenuEntryOpensTheDialogAndTheMainWindowSavesTheListAfterwards)
+{
+    CheckWindow w(kThreeRows);
+    w.dialog.reset();
+    anabmeldung1::connectOpeners(w.form);
+    QAction *entry = w.form->menuAction("anab_pruefen");
+    ASSERT_NE(entry, nullptr);
+
+    int shown = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<anabmeldung1 *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        ++shown;
+        w.prompt.answer(Prompt::Answer::Yes);
+        d->moxText1->setText(mailBody("Anmelden"));
+        d->CheckSubscriptionMail();
+        d->Command1->click();
+    });
+    poll.start();
+    entry->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(w.stored(), "Wahr;neu@example.org;Nora;Neu;Frau\r\n" + kThreeRows);
+
+    // While a send run walks the rows, the dialog does not open.
+    RunState::Scope sending(RunState::sendRunActive());
+    w.prompt.clear();
+    entry->trigger();
+    poll.stop();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(w.prompt.lastMessageText(), RunState::refusal());
 }
