@@ -315,3 +315,15 @@ TEST(AddressImport, MenuEntriesOpenTheWindowsAndImportsWaitForARun)
     EXPECT_EQ(w.prompt.messageTexts(), QStringList(2, RunState::refusal()));
     EXPECT_EQ(w.stored(), kThreeRows);
 }
+
+TEST(AddressExport, UnreadableListIsNotExportedAsAnEmptyOne)
+{
+    ImportFixture w(std::nullopt);
+    QDir().mkpath(w.env.file("emails.dat"));
+    export1 e;
+    EXPECT_EQ(e.Grid3->Rows(), 0);
+    EXPECT_FALSE(e.Command2->isEnabled());
+    ASSERT_EQ(w.prompt.records.size(), 1);
+    EXPECT_EQ(w.prompt.records[0].message.icon, Prompt::Icon::Critical);
+    EXPECT_TRUE(w.prompt.records[0].message.text.contains("emails.dat"));
+}
