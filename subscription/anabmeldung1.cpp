@@ -1,6 +1,7 @@
 #include "subscription/anabmeldung1.h"
 #include "subscription/SubscriptionMail.h"
 #include "subscription/emailanab_konto.h"
+#include "subscription/script_erstellen.h"
 
 #include "workbench/DocumentCommands.h"
 #include "workbench/Form1.h"
@@ -39,12 +40,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-std::function<void()> &scriptGeneratorOpener()
-{
-    static std::function<void()> open;
-    return open;
-}
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, bool wrap = false)
 {
@@ -123,8 +118,6 @@ void anabmeldung1::connectOpeners(Form1 *form)
                 target->documentCommands()->checkSubscriptions();
         });
 }
-
-void anabmeldung1::setScriptGeneratorOpener(std::function<void()> open) { scriptGeneratorOpener() = std::move(open); }
 
 QString anabmeldung1::mailFolder() { return ProgramFolder::file(QStringLiteral("mail_in")); }
 
@@ -235,10 +228,7 @@ void anabmeldung1::createControls()
     connect(cmdFetchMails, &QPushButton::clicked, this, &anabmeldung1::fetchMails);
     connect(cmdCancel, &QPushButton::clicked, this, &anabmeldung1::cancelFetch);
     connect(Command1, &QPushButton::clicked, this, &anabmeldung1::closeAndDelete);
-    connect(Command2, &QPushButton::clicked, this, [] {
-        if (scriptGeneratorOpener())
-            scriptGeneratorOpener()();
-    });
+    connect(Command2, &QPushButton::clicked, this, [] { script_erstellen::showModal(); });
     connect(Command3, &QPushButton::clicked, this, [this] { emailanab_konto::showModal(this); });
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class Form1;
+class QDateTime;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -29,8 +29,6 @@ public:
     // Registers the opener of the main window's subscription command and its
     // menu entry "anab_pruefen"; the main window saves its list after the dialog.
     static void connectOpeners(Form1 *form);
-    // The script generator's window, shown modally by Command2 (none = nothing).
-    static void setScriptGeneratorOpener(std::function<void()> open);
 
     static QString mailFolder();
     // mail_in/<yyyymmdd_hhnnss>_<n>.txt under the program folder.

@@ -2,6 +2,7 @@
 // into mail_in, keeps every message on the server and deletes its files on close.
 #include "subscription/anabmeldung1.h"
 #include "subscription/emailanab_konto.h"
+#include "subscription/script_erstellen.h"
 
 #include "common/ScriptedPrompt.h"
 #include "common/SecretProtection.h"
@@ -266,6 +267,27 @@ TEST_F(MailboxFetchTest, WithoutAStoredServerTheAccountDialogComesFirst)
     EXPECT_TRUE(QFileInfo(m_env.file("mail_in")).isDir());
     EXPECT_EQ(d.lstMails->count(), 0);
     EXPECT_EQ(d.moxText1->Text(), "");
+
+    // The two buttons open the account dialog and the script dialog modally.
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == &d)
+            return;
+        if (qobject_cast<emailanab_konto *>(modal) || qobject_cast<script_erstellen *>(modal)) {
+            opened << modal->objectName();
+            static_cast<QDialog *>(modal)->reject();
+        }
+    });
+    d.setModal(true);
+    d.show();
+    closer.start();
+    d.Command3->click();
+    d.Command2->click();
+    closer.stop();
+    EXPECT_EQ(opened, (QStringList{"emailanab_konto", "script_erstellen"}));
 
     // Closing with an empty mail_in closes all the same.
     d.Command1->click();
