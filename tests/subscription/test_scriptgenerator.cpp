@@ -1,7 +1,10 @@
 #include "subscription/ScriptGenerator.h"
 #include "subscription/script_erstellen.h"
 
+#include "common/Forms.h"
 #include "common/Product.h"
+#include "platform/widgets/moxCommand3.h"
+#include "workbench/Form1.h"
 #include "common/ScriptedPrompt.h"
 #include "common/SecretProtection.h"
 #include "common/Settings.h"
@@ -10,7 +13,10 @@
 #include "platform/widgets/xpCheck.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -382,4 +388,29 @@ TEST_F(ScriptDialogTest, SuggestionButtonsSaveLocallyCopyAndPreview)
     setShellLauncher({});
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].endsWith("/scripts/index.html"));
+}
+
+TEST(ScriptDialogOpener, MainMenuEntryOpensTheDialogModally)
+{
+    Q_INIT_RESOURCE(htmled);
+    TestEnvironment env(true);
+    ScriptedPrompt prompt;
+    Form1 form;
+    form.ensureLoaded();
+    script_erstellen::connectOpeners(&form);
+    QAction *entry = form.menuAction("anab_php");
+    ASSERT_NE(entry, nullptr);
+    QString caption;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<script_erstellen *>(QApplication::activeModalWidget())) {
+            caption = dialog->windowTitle();
+            modal = dialog->isModal();
+            dialog->Command3->click();
+        }
+    });
+    entry->trigger();
+    EXPECT_EQ(caption, "An- und Abmeldescript in PHP und HTML erstellen");
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(existingForm<script_erstellen>() == nullptr) << "the closed dialog is destroyed";
 }
