@@ -279,7 +279,6 @@ void clsToolTip::showTip()
     w->resize(size);
     w->move(at);
     w->show();
-    w->raise();
     w->update();
     m_popTimer.start(m_visibleTime);
 }

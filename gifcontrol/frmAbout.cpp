@@ -269,7 +269,9 @@ void frmAbout::URLGoTo(QWidget *window, const QString &link)
         target.prepend(QStringLiteral("http://"));
     const QUrl url(target);
     const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == "http" || scheme == "https" || scheme == "mailto"))
+    const bool web = (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+    const bool mail = scheme == "mailto" && !url.path().isEmpty();
+    if (url.isValid() && (web || mail))
         Kinetel::openLink(url);
 }
 
