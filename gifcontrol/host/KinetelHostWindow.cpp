@@ -1,6 +1,7 @@
 #include "KinetelHostWindow.h"
 #include "Init.h"
 #include "Kinetel.h"
+#include "KinetelPropertyFrame.h"
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -61,6 +62,15 @@ void KinetelHostWindow::createControls()
     clear->setObjectName(QStringLiteral("chkClearBeforeLoop"));
     connect(clear, &QCheckBox::toggled, m_control, &Kinetel::setClearBeforeLoop);
     commands->addWidget(clear);
+    auto *properties = new QPushButton(QStringLiteral("Eigenschaften..."), this);
+    properties->setObjectName(QStringLiteral("cmdProperties"));
+    connect(properties, &QPushButton::clicked, this,
+            [this] { moxKinetel::KinetelPropertyFrame::showModal({m_control}, this); });
+    commands->addWidget(properties);
+    auto *about = new QPushButton(QStringLiteral("Info..."), this);
+    about->setObjectName(QStringLiteral("cmdAbout"));
+    connect(about, &QPushButton::clicked, m_control, &Kinetel::ShowAboutBox);
+    commands->addWidget(about);
     layout->addLayout(commands);
 
     m_events = new QPlainTextEdit(this);
