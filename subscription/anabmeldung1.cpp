@@ -9,6 +9,7 @@
 
 #include "common/BusyCursor.h"
 #include "common/Forms.h"
+#include "common/LineFile.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/RuntimeError.h"
@@ -409,11 +410,22 @@ void anabmeldung1::CheckSubscriptionMail()
 
 void anabmeldung1::subscribe()
 {
+    // The mail comes from outside: a ";", TAB or line break would shift the columns
+    // of emails.dat or start a line of its own there.
+    for (moxText *box : {moxText5, moxText6, moxText7, moxText8}) {
+        if (!LineFile::isCellTextAllowed(box->Text())) {
+            MsgBox(QStringLiteral("Die Anmeldung enthält Zeichen, die in der Empfängerliste nicht gespeichert werden "
+                                  "können (Semikolon, Tabulator oder Zeilenumbruch). Sie wird nicht eingetragen."),
+                   Prompt::Buttons::Ok, Prompt::Icon::Warning, QStringLiteral("Anmeldung erkannt"));
+            return;
+        }
+    }
     const QString text = moxText5->Text() + QLatin1Char('\r') + moxText6->Text() + QLatin1Char(' ') + moxText7->Text()
                          + QLatin1Char('\r') + moxText8->Text() + QStringLiteral("\r\rwill sich anmelden.");
     if (MsgBox(text, Prompt::Buttons::YesNo, Prompt::Icon::Information, QStringLiteral("Anmeldung erkannt"),
                Prompt::Answer::Yes)
-        != Prompt::Answer::Yes)
+            != Prompt::Answer::Yes
+        || !m_form)
         return;
     const QString tab = QStringLiteral("\t");
     m_form->Grid1->AddRow(QStringLiteral("Wahr") + tab + moxText8->Text() + tab + moxText6->Text() + tab
@@ -426,7 +438,9 @@ void anabmeldung1::unsubscribe()
 {
     MsgBox(QStringLiteral("Diese eMail enthält eine Abmeldung vom Newsletter!"), Prompt::Buttons::Ok,
            Prompt::Icon::Warning, QStringLiteral("Abmeldung"));
-    QPointer<Form1> form = m_form;
+    const QPointer<Form1> form = m_form;
+    if (!form)
+        return;
     BusyCursor busy;
     form->moxText2->setText(moxText8->Text());
     moxDataGrid *grid = form->Grid1;
@@ -443,9 +457,12 @@ void anabmeldung1::unsubscribe()
                              + row.Cell(QStringLiteral("email")) + QStringLiteral("\r\rwirklich löschen?");
     if (MsgBox(question, Prompt::Buttons::YesNo, Prompt::Icon::Question, QStringLiteral("Achtung!"),
                Prompt::Answer::No)
-        == Prompt::Answer::Yes) {
+            == Prompt::Answer::Yes
+        && !row.isNull()) {
         grid->DeleteRow(row.Index());
     }
+    if (!form)
+        return;
     form->moxText2->setText(QString());
     if (found >= 1 && !next.isNull() && next.Index() >= 1)
         grid->setRow(next.Index());

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 class Form1;
@@ -79,7 +80,7 @@ private:
     void subscribe();
     void unsubscribe();
 
-    Form1 *m_form;
+    QPointer<Form1> m_form;
     bool m_fetching = false;
     bool m_cancelled = false;
 };

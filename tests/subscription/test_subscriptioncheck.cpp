@@ -115,6 +115,20 @@ TEST(SubscriptionCheck, ASignUpWithoutTheOtherTagsStillAsksAndInsertsEmptyFields
     EXPECT_EQ(w.rowLine(1), "Wahr;;;;");
 }
 
+TEST(SubscriptionCheck, ASignUpWhoseFieldsWouldBreakTheListFileIsRefused)
+{
+    for (const QString bad : {"Nora;Wahr", "No\tra", "Nora\r\nWahr;x@y.de;;;", "Nora\n"}) {
+        CheckWindow w(kThreeRows);
+        w.prompt.answer(Prompt::Answer::Yes);
+        w.check("<vorname>" + bad + "</vorname><email>n@x.de</email><newsletter>Anmelden</newsletter>");
+        EXPECT_EQ(w.dialog->moxText6->Text(), bad);  // the box shows the value unchanged
+        ASSERT_EQ(w.prompt.records.size(), 1);
+        EXPECT_EQ(w.prompt.records[0].message.buttons, Prompt::Buttons::Ok);
+        EXPECT_TRUE(w.prompt.records[0].message.text.contains("nicht eingetragen"));
+        EXPECT_EQ(w.rowLines().size(), 3);
+    }
+}
+
 TEST(SubscriptionCheck, AnyOtherNewsletterValueDoesNothing)
 {
     for (const QString value : {"anmelden", "ABMELDEN", " Anmelden", "Abmelden\r\n", "", "Anmelden!"}) {
