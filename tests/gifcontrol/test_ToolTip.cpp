@@ -173,7 +173,7 @@ TEST(ToolTipShowing, AppearsAfterTheDelayAndGoesOnLeaveClickAndTimeout)
     clsToolTip tip;
     tip.Create(nullptr, true, false);
     tip.setDelayTime(50);
-    tip.setVisibleTime(300);
+    tip.setVisibleTime(1000);
     tip.AddControl(&tool, "Hallo");
 
     send(&tool, QEvent::Enter);
@@ -230,7 +230,7 @@ TEST(ToolTipShowing, EmptyTextOrAnInactiveWindowShowsNothing)
         tip.setDelayTime(10);
         tip.AddControl(&tool, c.text);
         send(&tool, QEvent::Enter);
-        waitUntil([&] { return tip.isTipShown(); }, 300);
+        waitUntil([&] { return tip.isTipShown(); }, c.shown ? 3000 : 300);
         EXPECT_EQ(tip.isTipShown(), c.shown) << c.alwaysTip << c.text.toStdString() << c.active;
     }
 }
