@@ -293,3 +293,19 @@ TEST_F(MailboxFetchTest, WithoutAStoredServerTheAccountDialogComesFirst)
     d.Command1->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
+
+TEST_F(MailboxFetchTest, AMissingMailFolderAtFetchTimeLeavesTheListEmptyWithoutAMessage)
+{
+    Pop3TestServer server;
+    startServer(server, {message(1), message(2)});
+    useServer(server);
+    anabmeldung1 &d = open();
+    d.cmdFetchMails->click();
+    ASSERT_EQ(d.lstMails->count(), 2);
+    ASSERT_TRUE(QDir(m_env.file("mail_in")).removeRecursively());
+    d.cmdFetchMails->click();
+    EXPECT_EQ(d.lstMails->count(), 0);
+    EXPECT_TRUE(m_prompt.records.isEmpty()) << m_prompt.lastMessageText().toStdString();
+    expectIdle();
+    EXPECT_EQ(server.mailboxFiles().size(), 2);
+}
