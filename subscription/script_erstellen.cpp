@@ -74,7 +74,6 @@ script_erstellen::script_erstellen(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("script_erstellen"));
     setWindowTitle(QStringLiteral("An- und Abmeldescript in PHP und HTML erstellen"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto *layout = new QVBoxLayout(this);
     auto *headline = new QLabel(QStringLiteral("An- und Abmeldescript (PHP) erstellen und veröffentlichen"), this);
@@ -416,6 +415,11 @@ void script_erstellen::StoreFtpData()
     Settings::set(kFtp, QStringLiteral("Sichern"), keep ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void script_erstellen::Upload() { ScriptUpload::run(this); }
+void script_erstellen::Upload()
+{
+    // The Retry/Cancel box runs a message loop: the window must outlive it.
+    FormBusy busy(this);
+    ScriptUpload::run(this);
+}
 
 void script_erstellen::log(const QString &text) { txtStatus->setSelText(text); }
