@@ -2,6 +2,7 @@
 // Shared by the recipient-list, recipient-dialog and search tests: a main window
 // loaded from a given emails.dat, a scripted prompt, and a way to act inside the
 // modal recipient dialog.
+#include "tests/support/ModalWindow.h"
 #include "common/Forms.h"
 #include "common/ProgramFolder.h"
 #include "common/ScriptedPrompt.h"
@@ -83,22 +84,6 @@ struct RecipientWindow {
     // it open, so a fault cannot hang the test. False when no dialog showed.
     bool inDialog(const std::function<void()> &open, const std::function<void(hinedit *)> &act)
     {
-        bool shown = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            hinedit *d = existingForm<hinedit>();
-            if (!d || !d->isVisible() || !d->isModal())
-                return;
-            poll.stop();
-            shown = true;
-            act(d);
-            if (d->isVisible())
-                d->reject();
-        });
-        poll.start();
-        open();
-        poll.stop();
-        return shown;
+        return inModal<hinedit>(open, act);
     }
 };

@@ -1,4 +1,5 @@
 // The About box and the forum page, from the menu "&?" and the tool-bar key "info".
+#include "tests/support/ModalWindow.h"
 #include "common/Forms.h"
 #include "common/Product.h"
 #include "common/ScriptedPrompt.h"
@@ -49,23 +50,7 @@ protected:
     // that `act` leaves open is closed, so a fault cannot hang the test.
     bool inAboutBox(const std::function<void()> &open, const std::function<void(copyright1 *)> &act)
     {
-        bool shown = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            copyright1 *d = existingForm<copyright1>();
-            if (!d || !d->isVisible() || !d->isModal())
-                return;
-            poll.stop();
-            shown = true;
-            act(d);
-            if (d->isVisible())
-                d->reject();
-        });
-        poll.start();
-        open();
-        poll.stop();
-        return shown;
+        return inModal<copyright1>(open, act);
     }
 
     TestEnvironment env;

@@ -1,5 +1,6 @@
 // The newsletter previews: the chooser nl_vorschau from the menu, the HTML part
 // written to vorschau.html for the browser, the plain-text part in vorschau_text.
+#include "tests/support/ModalWindow.h"
 #include "common/Forms.h"
 #include "common/ProgramFolder.h"
 #include "common/RuntimeError.h"
@@ -60,31 +61,6 @@ protected:
         setErrorReportHandler({});
         setShellLauncher({});
         resetUnloadState();
-    }
-
-    // Runs `act` on the window of type T once it shows modally, then starts
-    // `open`. A window that `act` leaves open is closed, so a fault cannot hang
-    // the test. False when no such window showed.
-    template <class T>
-    static bool inModal(const std::function<void()> &open, const std::function<void(T *)> &act)
-    {
-        bool shown = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            T *d = existingForm<T>();
-            if (!d || !d->isVisible() || !d->isModal())
-                return;
-            poll.stop();
-            shown = true;
-            act(d);
-            if (d->isVisible())
-                d->reject();
-        });
-        poll.start();
-        open();
-        poll.stop();
-        return shown;
     }
 
     bool inChooser(const std::function<void(nl_vorschau *)> &act)
