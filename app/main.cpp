@@ -25,6 +25,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(Product::name());
     QApplication::setApplicationVersion(Product::version());
+    // Desktops match the windows to the menu entry and its icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvane-newsletter"));
 
     // Qt's own texts ("Ja", "Nein", "Abbrechen") in German.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
