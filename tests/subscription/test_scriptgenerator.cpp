@@ -91,56 +91,83 @@ QJsonObject signUp()
 
 }  // namespace
 
+// The line that mails, up to the opening brace of its success branch.
+QString mailCall(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        if (line.startsWith("if (mail("))
+            return line.left(line.indexOf(") {") + 3);
+    return {};
+}
+
 TEST(ScriptGenerator, HeadAndEndLinesAndLineEnds)
 {
     for (bool werbung : {false, true}) {
         SCOPED_TRACE(werbung);
         const QString script = ScriptGenerator::generate(sampleTexts(werbung));
         const QStringList lines = script.split("\r\n");
-        ASSERT_GE(lines.size(), 18);
+        ASSERT_GE(lines.size(), 36);
         EXPECT_EQ(lines[0], "<?PHP");
         EXPECT_EQ(lines[1], "// Version 1.0.3");
         EXPECT_EQ(lines[4], "// für die Software Orvane-Newsletter empfangen zu können.");
-        EXPECT_EQ(lines[6], "echo \"<font face='Arial' size='3'>\";");
-        EXPECT_EQ(lines[7], "echo \"<u>Sie haben folgende Angaben gemacht:</u><br><br>\";");
-        EXPECT_EQ(lines[13], "echo \"<i>Die Nachricht wurde gesendet. Vielen Dank!</i>\";");
-        EXPECT_EQ(lines.size(), werbung ? 22 : 18);
+        EXPECT_EQ(lines[6], "ini_set('display_errors', '0');");
+        const qsizetype font = lines.indexOf("echo \"<font face='Arial' size='3'>\";");
+        ASSERT_GT(font, 6);
+        EXPECT_EQ(lines[font - 1], "ob_start();");
+        EXPECT_EQ(lines[font + 1], "echo \"<u>Sie haben folgende Angaben gemacht:</u><br><br>\";");
+        EXPECT_EQ(lines[font + 7], "echo \"<i>Die Nachricht wurde gesendet. Vielen Dank!</i>\";");
+        EXPECT_EQ(lines.size(), werbung ? 40 : 36);
         EXPECT_TRUE(script.endsWith("// Ende des Scripts\r\n?>"));
         EXPECT_FALSE(script.contains('|'));
         // No lone line feed: every line end is CR LF ("\n" in the mail line is PHP's escape).
         EXPECT_FALSE(QString(script).replace("\r\n", "").contains('\n'));
         EXPECT_EQ(script.contains("$link1"), werbung);
-        EXPECT_EQ(lines[lines.size() - 3], "mail(\"anmeldung@example.org\",\"Newsletter-Anmeldung\",$text,\"From: Webseite\");");
+        EXPECT_TRUE(lines[lines.size() - 3].startsWith(
+            "if (mail(\"anmeldung@example.org\",\"Newsletter-Anmeldung\",$text,\"From: Webseite\")) {"));
     }
 }
 
 TEST(ScriptGenerator, CreditLineLinksToProductPageWithEscapedQuotes)
 {
     const QStringList lines = ScriptGenerator::generate(sampleTexts(true)).split("\r\n");
-    EXPECT_EQ(lines[14], "$link1 = \"" + Product::ProductPageAddress() + "\";");
-    EXPECT_EQ(lines[16], "echo \"<br><br>Erstellt mit <a href=\\\"\".$link1.\"\\\">Orvane-Newsletter</a>.\";");
+    const qsizetype link = lines.indexOf("$link1 = \"" + Product::ProductPageAddress() + "\";");
+    ASSERT_GT(link, 0);
+    EXPECT_EQ(lines[link + 2], "echo \"<br><br>Erstellt mit <a href=\\\"\".$link1.\"\\\">Orvane-Newsletter</a>.\";");
 }
 
-TEST(ScriptGenerator, UserTextsGoInAsTyped)
+TEST(ScriptGenerator, UserTextsAreEscapedForTheirPlace)
 {
     struct Case {
         const char *what;
         ScriptGenerator::Texts texts;
-        QString mailLine;
+        QString mailCall;
+        QString heading;  // the echo line of angaben_mail
     };
     ScriptGenerator::Texts placeholder = sampleTexts(false);
     placeholder.an = "FROM_MAIL";
     ScriptGenerator::Texts pipe = sampleTexts(false);
     pipe.betreff = "A|B";
+    ScriptGenerator::Texts hostile = sampleTexts(false);
+    hostile.an = "a\"b\\";
+    hostile.betreff = "{${system('id')}} $x";
+    hostile.von = "Web\r\nBcc: opfer@example.org";
+    hostile.angaben = "<b>\"$x\" & 'y'</b>\\";
     const Case cases[] = {
-        {"empty fields", {}, "mail(\"\",\"\",$text,\"From: \");"},
-        {"placeholder word in a field", placeholder, "mail(\"Webseite\",\"Newsletter-Anmeldung\",$text,\"From: Webseite\");"},
-        {"pipe stays", pipe, "mail(\"anmeldung@example.org\",\"A|B\",$text,\"From: Webseite\");"},
+        {"empty fields", {}, "if (mail(\"\",\"\",$text,\"From: \")) {", "echo \"<u></u><br><br>\";"},
+        {"placeholder word in a field", placeholder,
+         "if (mail(\"Webseite\",\"Newsletter-Anmeldung\",$text,\"From: Webseite\")) {",
+         "echo \"<u>Sie haben folgende Angaben gemacht:</u><br><br>\";"},
+        {"pipe stays", pipe, "if (mail(\"anmeldung@example.org\",\"A|B\",$text,\"From: Webseite\")) {",
+         "echo \"<u>Sie haben folgende Angaben gemacht:</u><br><br>\";"},
+        {"quote, backslash, dollar, line break", hostile,
+         "if (mail(\"a\\\"b\\\\\",\"{\\${system('id')}} \\$x\",$text,\"From: WebBcc: opfer@example.org\")) {",
+         "echo \"<u>&lt;b&gt;&quot;\\$x&quot; &amp; &#039;y&#039;&lt;/b&gt;\\\\</u><br><br>\";"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QStringList lines = ScriptGenerator::generate(c.texts).split("\r\n");
-        EXPECT_EQ(lines[lines.size() - 3], c.mailLine);
+        EXPECT_EQ(mailCall(lines), c.mailCall);
+        EXPECT_TRUE(lines.contains(c.heading)) << lines.join("\n").toStdString();
     }
 }
 
@@ -204,15 +231,19 @@ TEST(GeneratedScript, PostedFieldsCannotAddMarkupOrHeaders)
     const int headerEnd = run.mail.indexOf("\r\n\r\n");
     ASSERT_GT(headerEnd, 0);
     EXPECT_EQ(run.mail.left(headerEnd), "To: anmeldung@example.org\r\nSubject: Newsletter-Anmeldung\r\nFrom: Webseite");
-    EXPECT_TRUE(run.mail.contains("<nachname>Muster\r\nBcc: opfer@example.org</nachname>\n"));
+    // Line breaks are taken out of the posted values.
+    EXPECT_TRUE(run.mail.contains("<nachname>MusterBcc: opfer@example.org</nachname>\n"));
     EXPECT_TRUE(run.mail.contains("<vorname><script>alert('x')</script></vorname>"));
     EXPECT_TRUE(run.mail.contains("<newsletter>Abmelden</newsletter>\n\n19.12.2026"));
 }
 
-TEST(GeneratedScript, MissingFieldsGiveEmptyValuesWithoutWarnings)
+TEST(GeneratedScript, EmptyFieldsGiveEmptyValuesWithoutWarnings)
 {
     QTemporaryDir dir;
-    const PhpRun run = runScript(writeTemp(dir, ScriptGenerator::generate(ScriptGenerator::Texts{})), {});
+    QJsonObject empty;
+    for (const char *field : {"anrede", "vorname", "name", "email", "newsletter", "datum"})
+        empty[field] = "";
+    const PhpRun run = runScript(writeTemp(dir, ScriptGenerator::generate(ScriptGenerator::Texts{})), empty);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.errors, "");
     // PHP drops the blank after "From:" when nothing follows it.
@@ -298,7 +329,7 @@ TEST_F(ScriptDialogTest, GenerateWritesBothFilesAndStoresTexts)
     m_dialog->werbung->setValue(1);
     m_dialog->Generate();
     EXPECT_EQ(scriptFile("sendescript.php"), m_dialog->moxPHP->Text());
-    EXPECT_TRUE(m_dialog->moxPHP->Text().contains("mail(\"an@example.org\",\"Betreff\",$text,\"From: Absender\");"));
+    EXPECT_TRUE(m_dialog->moxPHP->Text().contains("mail(\"an@example.org\",\"Betreff\",$text,\"From: Absender\"))"));
     EXPECT_EQ(scriptFile("index.html"), "Hier erscheint der generierte HTML Code...");
     EXPECT_EQ(Settings::get("Script", "An"), "an@example.org");
     EXPECT_EQ(Settings::get("Script", "Von"), "Absender");
