@@ -69,11 +69,21 @@ def main():
 
         class CuttingDTPHandler(DTPHandler):
             def handle_read(self):
-                DTPHandler.handle_read(self)
-                if self.receive and not self._closed and self.tot_bytes_received >= limit:
+                if not self.receive:
+                    return DTPHandler.handle_read(self)
+                chunk = self.recv(self.ac_in_buffer_size)
+                if not chunk:
+                    self.transfer_finished = True
+                    return
+                chunk = chunk[:max(0, limit - self.tot_bytes_received)]
+                self.tot_bytes_received += len(chunk)
+                self.file_obj.write(chunk)
+                if self.tot_bytes_received >= limit:
                     # What was received stays in the file, as after a broken line.
                     self._resp = ("426 Connection closed; transfer aborted.", logging.warning)
                     self.close()
+
+            handle_read_event = handle_read
 
         handler.dtp_handler = CuttingDTPHandler
     handler.authorizer = authorizer
