@@ -421,6 +421,104 @@ TEST_F(ScriptDialogTest, SuggestionButtonsSaveLocallyCopyAndPreview)
     EXPECT_TRUE(opened[0].endsWith("/scripts/index.html"));
 }
 
+TEST_F(ScriptDialogTest, SaveLocallyAsksBeforeReplacingAndReportsAFailedWrite)
+{
+    m_dialog->Generate();
+    struct Case {
+        const char *what;
+        QStringList existing;  // files in the folder before; a name ending in "/" is a folder
+        Prompt::Answer answer;
+        bool asked;
+        QByteArray scriptAfter;  // "<missing>" when absent
+        QString logEnd;
+    };
+    const QString generated = QString::fromUtf8(m_env->readFile("scripts/sendescript.php"));
+    const QList<Case> cases = {
+        {"empty folder: no question", {}, Prompt::Answer::Yes, false, generated.toUtf8(),
+         "Vorgang erfolgreich abgeschlossen.\r\n"},
+        {"existing script, answer No", {"sendescript.php"}, Prompt::Answer::No, true, "alt", ""},
+        {"both existing, answer Yes", {"sendescript.php", "index.html"}, Prompt::Answer::Yes, true,
+         generated.toUtf8(), "Vorgang erfolgreich abgeschlossen.\r\n"},
+        {"a folder in the page's place", {"index.html/"}, Prompt::Answer::Yes, true, generated.toUtf8(),
+         "Datei: <index.html> konnte nicht gespeichert werden!\r\n\r\nVorgang mit Fehlern beendet.\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir target;
+        for (const QString &name : c.existing) {
+            if (name.endsWith('/')) {
+                QDir(target.path()).mkpath(name);
+                continue;
+            }
+            QFile f(target.path() + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("alt");
+        }
+        m_dialog->txtStatus->setText("");
+        m_prompt.clear();
+        m_prompt.chooseFile(target.path());
+        if (c.asked)
+            m_prompt.answer(c.answer);
+        m_dialog->SaveLocally();
+        QFile script(target.path() + "/sendescript.php");
+        EXPECT_EQ(script.open(QIODevice::ReadOnly) ? script.readAll() : QByteArray("<missing>"), c.scriptAfter);
+        QList<Prompt::Message> messages;
+        for (const ScriptedPrompt::Record &r : m_prompt.records)
+            if (r.kind == ScriptedPrompt::Record::Message)
+                messages << r.message;
+        const bool asked = !messages.isEmpty() && messages[0].title == "Lokal speichern"
+                           && messages[0].buttons == Prompt::Buttons::YesNo;
+        ASSERT_EQ(asked, c.asked);
+        if (c.asked) {
+            EXPECT_TRUE(messages[0].text.contains(target.path()));
+            EXPECT_EQ(messages[0].defaultButton, Prompt::Answer::No);
+        }
+        const QString log = m_dialog->txtStatus->Text();
+        if (c.logEnd.isEmpty()) {
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        EXPECT_TRUE(log.endsWith(c.logEnd)) << log.toStdString();
+        const bool failed = c.logEnd.contains("Fehlern");
+        EXPECT_EQ(!messages.isEmpty() && messages.last().icon == Prompt::Icon::Critical, failed);
+    }
+}
+
+TEST_F(ScriptDialogTest, APasswordThatCannotBeProtectedKeepsTheStoredOneAndNamesTheKeyFile)
+{
+    const QString stored = SecretProtection::protect("alt-geheim");
+    Settings::set("Script_FTP", "Passwort", stored);
+    Settings::set("Script_FTP", "Sichern", "1");
+    // A damaged key file: the stored password cannot be read, nothing new can be protected.
+    QFile key(SecretProtection::keyFilePath());
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write("kaputt");
+    key.close();
+    reopen();
+    EXPECT_EQ(m_dialog->txtPassword->Text(), "");
+
+    ASSERT_EQ(m_dialog->datensichern->Value(), 1);
+
+    // The box left empty: the unreadable stored value stays, without a word.
+    m_dialog->txtHostName->setText("ftp.example.org");
+    m_prompt.clear();
+    emit m_dialog->datensichern->Click();
+    EXPECT_EQ(Settings::get("Script_FTP", "Passwort"), stored);
+    EXPECT_EQ(Settings::get("Script_FTP", "Host"), "ftp.example.org");
+    EXPECT_TRUE(m_prompt.records.isEmpty());
+
+    // A typed password cannot be protected: the stored one stays, a critical box says why.
+    m_dialog->txtPassword->setText("neu-geheim");
+    emit m_dialog->datensichern->Click();
+    EXPECT_EQ(Settings::get("Script_FTP", "Passwort"), stored);
+    ASSERT_EQ(m_prompt.records.size(), 1);
+    const Prompt::Message &m = m_prompt.records[0].message;
+    EXPECT_EQ(m.icon, Prompt::Icon::Critical);
+    EXPECT_TRUE(m.text.contains(SecretProtection::keyFilePath())) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains("löschen Sie diese Datei")) << m.text.toStdString();
+    EXPECT_FALSE(m.text.contains("neu-geheim"));
+}
+
 TEST(ScriptDialogOpener, MainMenuEntryOpensTheDialogModally)
 {
     Q_INIT_RESOURCE(htmled);
