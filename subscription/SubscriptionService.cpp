@@ -2,7 +2,7 @@
 
 #include "subscription/anabmeldung1.h"
 #include "subscription/script_erstellen.h"
-#include "workbench/Form1.h"
+#include "workbench/mainwindow/Form1.h"
 
 void registerSubscriptionService()
 {

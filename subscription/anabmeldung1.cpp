@@ -4,9 +4,9 @@
 #include "subscription/emailanab_konto.h"
 #include "subscription/script_erstellen.h"
 
-#include "workbench/DocumentCommands.h"
-#include "workbench/Form1.h"
-#include "workbench/RunState.h"
+#include "workbench/compose/DocumentCommands.h"
+#include "workbench/mainwindow/Form1.h"
+#include "workbench/sending/RunState.h"
 
 #include "common/BusyCursor.h"
 #include "common/Forms.h"

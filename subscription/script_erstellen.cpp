@@ -18,7 +18,7 @@
 #include "platform/widgets/moxTabStrip.h"
 #include "platform/widgets/moxText.h"
 #include "platform/widgets/xpCheck.h"
-#include "workbench/Form1.h"
+#include "workbench/mainwindow/Form1.h"
 
 #include <QAction>
 #include <QClipboard>

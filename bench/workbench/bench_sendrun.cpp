@@ -19,8 +19,8 @@
 #include "platform/widgets/xpOption.h"
 #include "tests/servers/ServerProcess.h"
 #include "tests/servers/SmtpTestServer.h"
-#include "workbench/Form1.h"
-#include "workbench/uebertragung_ok.h"
+#include "workbench/mainwindow/Form1.h"
+#include "workbench/sending/uebertragung_ok.h"
 
 #include <QApplication>
 #include <QDir>

@@ -13,7 +13,7 @@
 #include "platform/widgets/xpProgress.h"
 #include "tests/servers/Pop3TestServer.h"
 #include "tests/support/TestEnvironment.h"
-#include "workbench/RunState.h"
+#include "workbench/sending/RunState.h"
 
 #include <QApplication>
 #include <QDir>

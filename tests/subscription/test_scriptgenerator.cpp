@@ -4,7 +4,7 @@
 #include "common/Forms.h"
 #include "common/Product.h"
 #include "platform/widgets/moxCommand3.h"
-#include "workbench/Form1.h"
+#include "workbench/mainwindow/Form1.h"
 #include "common/ScriptedPrompt.h"
 #include "common/SecretProtection.h"
 #include "common/Settings.h"

@@ -1,7 +1,7 @@
 #include "subscription/SubscriptionService.h"
 #include "subscription/anabmeldung1.h"
 #include "subscription/script_erstellen.h"
-#include "workbench/Form1.h"
+#include "workbench/mainwindow/Form1.h"
 
 #include "common/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"

@@ -2,10 +2,10 @@
 // window's recipient grid.
 #include "subscription/SubscriptionMail.h"
 #include "subscription/anabmeldung1.h"
-#include "tests/workbench/RecipientWindow.h"
+#include "tests/workbench/recipients/RecipientWindow.h"
 
 #include "common/Settings.h"
-#include "workbench/RunState.h"
+#include "workbench/sending/RunState.h"
 
 #include <QAction>
 
