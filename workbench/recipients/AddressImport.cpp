@@ -16,7 +16,6 @@
 #include "platform/widgets/moxDataGrid.h"
 #include "platform/widgets/moxText.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -209,12 +208,3 @@ void AddressImport::showImportModal()
 void import1::showModal() { showImportModal<import1>(); }
 void import2::showModal() { showImportModal<import2>(); }
 
-void AddressImport::connectOpeners(Form1 *form)
-{
-    if (QAction *a = form->menuAction(QStringLiteral("emailmit")))
-        connect(a, &QAction::triggered, form, [] { import1::showModal(); });
-    if (QAction *a = form->menuAction(QStringLiteral("nuremail")))
-        connect(a, &QAction::triggered, form, [] { import2::showModal(); });
-    if (QAction *a = form->menuAction(QStringLiteral("expo")))
-        connect(a, &QAction::triggered, form, [] { export1::showModal(); });
-}

@@ -15,6 +15,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "workbench/compose/DocumentCommands.h"
 #include "workbench/mainwindow/Form1.h"
+#include "workbench/mainwindow/WindowHooks.h"
 #include "workbench/sending/RunState.h"
 #include "workbench/compose/uploadmessage.h"
 
@@ -383,10 +384,12 @@ TEST_F(DocumentCommandsTest, FailedOpenOrSaveIsShownAndKeepsTheCurrentFile)
 TEST_F(DocumentCommandsTest, SubscriptionCheckIsFollowedBySavingTheRecipients)
 {
     int opened = 0;
-    DocumentCommands::setWindowOpener("anabmeldung1", [&] {
+    const WindowHooks saved = Form1::windowHooks();
+    Form1::windowHooks().openSubscriptionCheck = [&](Form1 *opener) {
+        EXPECT_EQ(opener, form);
         ++opened;
         form->Grid1->AddRow("Wahr\tneu@example.org\tNeu\tLeser\tFrau", 1);
-    });
+    };
     press("anab_bar");
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(env.readFile("emails.dat").contains("neu@example.org"));
@@ -396,7 +399,7 @@ TEST_F(DocumentCommandsTest, SubscriptionCheckIsFollowedBySavingTheRecipients)
     press("anab_bar");
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(prompt.lastMessageText(), RunState::refusal());
-    DocumentCommands::setWindowOpener("anabmeldung1", {});
+    Form1::windowHooks() = saved;
 }
 
 TEST_F(DocumentCommandsTest, SubjectIsCopiedIntoTheTitleOnEveryChange)
