@@ -421,8 +421,10 @@ void script_erstellen::SaveLocally()
         if (QFileInfo::exists(folder + "/" + name))
             existing << name;
     if (!existing.isEmpty()
-        && MsgBox(QStringLiteral("Im Ordner\r%1\rgibt es bereits: %2\r\rSoll das ersetzt werden?")
-                      .arg(folder, existing.join(QStringLiteral(", "))),
+        && MsgBox(QStringLiteral("Im Ordner\r%1\rgibt es bereits: %2\r\r%3")
+                      .arg(folder, existing.join(QStringLiteral(", ")),
+                           existing.size() == 1 ? QStringLiteral("Soll die Datei ersetzt werden?")
+                                                : QStringLiteral("Sollen die Dateien ersetzt werden?")),
                   Prompt::Buttons::YesNo, Prompt::Icon::Question, QStringLiteral("Lokal speichern"),
                   Prompt::Answer::No)
                != Prompt::Answer::Yes)
