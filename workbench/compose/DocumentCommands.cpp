@@ -237,6 +237,13 @@ void DocumentCommands::checkSubscriptions()
     m_form->recipientList()->SaveRecipientList();
 }
 
+QString DocumentCommands::updatesThroughPackageText()
+{
+    return QStringLiteral("Für diese Installation gibt es kein eigenes Update-Modul.\r\r"
+                          "Neue Versionen von Orvane-Newsletter erhalten Sie über die Paketverwaltung "
+                          "Ihres Systems.");
+}
+
 QString DocumentCommands::updaterPath()
 {
     const QString install = ProgramFolder::installFolder();
@@ -252,6 +259,14 @@ void DocumentCommands::onlineUpdate()
 {
     if (m_form->refuseWhileBusy())
         return;
+    // Updates come through the package; an updater runs only when one is installed,
+    // and without one the program must not close for nothing.
+    const QString updater = updaterPath();
+    if (updater.isEmpty()) {
+        MsgBox(updatesThroughPackageText(), Prompt::Buttons::Ok, Prompt::Icon::Information,
+               QStringLiteral("Online-Update"));
+        return;
+    }
     const QString question = QStringLiteral("Um das Update-Modul nun aufzurufen, wird das Programm\r"
                                             "für diesen Vorgang kurz geschlossen.\r"
                                             "\r"
@@ -264,9 +279,6 @@ void DocumentCommands::onlineUpdate()
     if (MsgBox(question, Prompt::Buttons::YesNo, Prompt::Icon::Information, QStringLiteral("Online-Update"))
         != Prompt::Answer::Yes)
         return;
-    // Updates come through the package; an updater runs only when one is installed.
-    const QString updater = updaterPath();
-    if (!updater.isEmpty())
-        StartProgram(updater);
+    StartProgram(updater);
     UnloadAllForms();
 }

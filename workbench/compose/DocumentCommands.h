@@ -22,6 +22,8 @@ public:
     static void deleteFolderFiles(const QString &folder);
     // The updater that may lie beside the installed program ("" when none).
     static QString updaterPath();
+    // What the update command says when no updater is installed beside the program.
+    static QString updatesThroughPackageText();
     // The start page of the help.
     static QString helpStartPage();
 

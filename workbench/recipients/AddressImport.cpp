@@ -134,7 +134,7 @@ void AddressImport::ReadImportPreview()
         BusyCursor busy;
         Grid3->LockRedraw(true);
         addPreviewColumns(Grid3);
-        file = LineFile::read(path);
+        file = LineFile::read(path, LineFile::LoneLf::EndsLine);
         if (file.ok()) {
             for (const QString &line : file.lines)
                 Grid3->AddRow(rowTextOfLine(line));
