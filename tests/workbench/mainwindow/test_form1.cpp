@@ -7,6 +7,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "workbench/sending/RunState.h"
 #include "workbench/sending/frmLog.h"
+#include "workbench/layout/resize.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -689,4 +690,21 @@ TEST(Form1Extensions, EveryNewMainWindowMeetsTheRegisteredExtensions)
         EXPECT_EQ(seen, (QList<Form1 *>{&first, &second}));
     }
     seen.clear();
+}
+
+TEST_F(Form1Test, ProportionalLayoutRegistersTheControlsAndLeavesThemToTheirLayouts)
+{
+    Form1 &f = load();
+    f.show();
+    const QSize opened = f.size();
+    f.resize(opened * 3 / 2);
+    QApplication::processEvents();
+    const QList<QWidget *> controls = resize::Controls(&f);
+    for (QWidget *c : controls)
+        EXPECT_TRUE(resize::IsPlacedByLayout(c)) << c->objectName().toStdString() << " "
+                                                 << c->metaObject()->className();
+    for (const char *name : {"moxTabStrip1", "HTMLed1", "Grid1", "txtServer", "cmdSend"})
+        EXPECT_NE(resize::FindControlLayout(f.findChild<QWidget *>(name), "Form1"), -1) << name;
+    EXPECT_NE(resize::FindFormLayout(&f), -1);
+    f.hide();
 }
