@@ -12,7 +12,6 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 
 namespace {
@@ -64,13 +63,9 @@ void TemplateEditor::setUpEditor()
 
 void TemplateEditor::runModal(TemplateEditor *window)
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<TemplateEditor> guard(window);
     // Loaded as it is about to show, once the opener has given the part key.
     window->loadTemplate();
-    window->exec();
-    if (guard && !isUnloadingAllForms())
-        delete guard.data();
+    execAndDelete(window);
 }
 
 void TemplateEditor::showEvent(QShowEvent *event)

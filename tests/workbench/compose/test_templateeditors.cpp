@@ -5,7 +5,7 @@
 #include "tests/support/ModalWindow.h"
 #include "common/Forms.h"
 #include "common/ProgramFolder.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/Twips.h"
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/HTMLedLinkDialog.h"
