@@ -25,7 +25,6 @@
 #include "platform/widgets/moxText.h"
 #include "platform/widgets/xpProgress.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -103,21 +102,6 @@ void anabmeldung1::showModal(Form1 *form)
     window->exec();
     if (window && !isUnloadingAllForms())
         delete window.data();
-}
-
-void anabmeldung1::connectOpeners(Form1 *form)
-{
-    QPointer<Form1> target = form;
-    DocumentCommands::setWindowOpener(QStringLiteral("anabmeldung1"), [target] {
-        if (target)
-            showModal(target);
-    });
-    // The menu entry runs the tool-bar command: refused while something runs, list saved afterwards.
-    if (QAction *entry = form->menuAction(QStringLiteral("anab_pruefen")))
-        QObject::connect(entry, &QAction::triggered, form, [target] {
-            if (target && target->documentCommands())
-                target->documentCommands()->checkSubscriptions();
-        });
 }
 
 QString anabmeldung1::mailFolder() { return ProgramFolder::file(QStringLiteral("mail_in")); }

@@ -27,9 +27,6 @@ public:
 
     // Opens the dialog modally and destroys it afterwards.
     static void showModal(Form1 *form = nullptr);
-    // Registers the opener of the main window's subscription command and its
-    // menu entry "anab_pruefen"; the main window saves its list after the dialog.
-    static void connectOpeners(Form1 *form);
 
     static QString mailFolder();
     // mail_in/<yyyymmdd_hhnnss>_<n>.txt under the program folder.

@@ -17,9 +17,7 @@
 #include "platform/widgets/moxTabStrip.h"
 #include "platform/widgets/moxText.h"
 #include "platform/widgets/xpCheck.h"
-#include "workbench/mainwindow/Form1.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QFont>
@@ -138,14 +136,6 @@ void script_erstellen::showModal()
     window->exec();
     if (window && !isUnloadingAllForms())
         delete window.data();
-}
-
-void script_erstellen::connectOpeners(Form1 *form)
-{
-    if (!form)
-        return;
-    if (QAction *entry = form->menuAction(QStringLiteral("anab_php")))
-        QObject::connect(entry, &QAction::triggered, form, [] { showModal(); });
 }
 
 QString script_erstellen::scriptsFolder() { return ProgramFolder::file(QStringLiteral("scripts")); }

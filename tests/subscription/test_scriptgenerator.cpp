@@ -1,4 +1,5 @@
 #include "subscription/ScriptGenerator.h"
+#include "subscription/SubscriptionService.h"
 #include "subscription/script_erstellen.h"
 
 #include "common/Forms.h"
@@ -397,7 +398,7 @@ TEST(ScriptDialogOpener, MainMenuEntryOpensTheDialogModally)
     ScriptedPrompt prompt;
     Form1 form;
     form.ensureLoaded();
-    script_erstellen::connectOpeners(&form);
+    registerSubscriptionService();
     QAction *entry = form.menuAction("anab_php");
     ASSERT_NE(entry, nullptr);
     QString caption;

@@ -46,7 +46,9 @@ QString nl_vorschau::filePath() { return ProgramFolder::file(QStringLiteral("vor
 
 QString nl_vorschau::previewFileText(const QString &subject, const QString &documentHtml)
 {
-    return QStringLiteral("<title>Orvane-Newsletter Vorschau : ") + subject + QStringLiteral("</title>") + documentHtml;
+    // The subject is typed text, not markup: a "<" or "&" must not end or break the title.
+    return QStringLiteral("<title>Orvane-Newsletter Vorschau : ") + subject.toHtmlEscaped() + QStringLiteral("</title>")
+           + documentHtml;
 }
 
 void nl_vorschau::createControls()

@@ -201,10 +201,14 @@ bool RecipientList::takeInAppendedLines()
         return false;
     if (fingerprintOf(QByteArrayView(bytes).first(m_storedSize)) != m_storedFingerprint)
         return false;  // changed in place, not appended to
-    // The importers end every line they add with CR LF; what they appended reads
-    // as lines of its own even after a stored last line that had none.
+    // The importers end every line they add with CR LF, and put one after a stored
+    // last line that had none; that one closes a row the grid already shows.
+    QByteArray appended = bytes.mid(m_storedSize);
+    if (LineFile::lacksFinalLineEnd(QByteArrayView(bytes).first(m_storedSize))
+        && appended.startsWith("\r\n"))
+        appended.remove(0, 2);
     m_form->Grid1->LockRedraw(true);
-    addRows(LineFile::splitLines(AnsiCodec::decode(bytes.mid(m_storedSize))));
+    addRows(LineFile::splitLines(AnsiCodec::decode(appended)));
     m_form->Grid1->LockRedraw(false);
     return true;
 }

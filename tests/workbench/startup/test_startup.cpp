@@ -1,4 +1,5 @@
 #include "workbench/mainwindow/Form1.h"
+#include "workbench/mainwindow/WindowHooks.h"
 #include "workbench/startup/Startup.h"
 #include "workbench/startup/frmSplash.h"
 
@@ -43,7 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        setTemplateInstallerOpener({});
+        Form1::windowHooks().openTemplateInstaller = {};
         if (Form1 *f = existingForm<Form1>())
             delete f;
         if (frmSplash *s = openSplash())
@@ -96,11 +97,11 @@ TEST_F(StartupTest, TemplateFileChoosesInstallerOrMainWindow)
             m_env.writeFile("html_script1.txt", "<html></html>");
         int installerRuns = 0;
         bool splashClosedBeforeInstaller = false;
-        setTemplateInstallerOpener([&] {
+        Form1::windowHooks().openTemplateInstaller = [&] {
             ++installerRuns;
             splashClosedBeforeInstaller = openSplash() == nullptr || !openSplash()->isVisible();
             defaultForm<Form1>()->show(); // what the installer does at its end
-        });
+        };
 
         startProgram();
         QPointer<frmSplash> splash = openSplash();
@@ -124,7 +125,7 @@ TEST_F(StartupTest, TemplateFileChoosesInstallerOrMainWindow)
 
         delete existingForm<Form1>();
         QFile::remove(m_env.file("html_script1.txt"));
-        setTemplateInstallerOpener({});
+        Form1::windowHooks().openTemplateInstaller = {};
     }
 }
 
@@ -134,10 +135,10 @@ TEST_F(StartupTest, ErrorInTheTimerStepIsShownOnce)
 {
     m_env.writeFile("html_script1.txt", "x");
     int installerRuns = 0;
-    setTemplateInstallerOpener([&] {
+    Form1::windowHooks().openTemplateInstaller = [&] {
         ++installerRuns;
         throw RuntimeError::fileNotFound();
-    });
+    };
     startProgram();
     ASSERT_TRUE(waitFor([&] { return !m_prompt.records.isEmpty(); }, 10000));
     waitFor([] { return false; }, 2300);
@@ -151,7 +152,8 @@ TEST_F(StartupTest, ErrorInTheTimerStepIsShownOnce)
     EXPECT_EQ(m_reports, 0);
 }
 
-TEST_F(StartupTest, InstallerStandInOpensTheMainWindow)
+// Without an attached installer the user is told so, and the main window still opens.
+TEST_F(StartupTest, MissingInstallerIsReportedAndTheMainWindowOpens)
 {
     m_env.writeFile("html_script1.txt", "x");
     startProgram();
@@ -159,6 +161,8 @@ TEST_F(StartupTest, InstallerStandInOpensTheMainWindow)
     waitFor([] { return openSplash() == nullptr; }, 2000);
     EXPECT_EQ(openSplash(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(m_prompt.messageTexts(),
+              QStringList{QStringLiteral("Das Fenster \"scriptinstall\" ist in dieser Programmversion nicht verfügbar.")});
 }
 
 }
