@@ -97,14 +97,22 @@ anabmeldung1::~anabmeldung1() = default;
 
 void anabmeldung1::showModal(Form1 *form)
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<anabmeldung1> window = new anabmeldung1(form);
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
+    execAndDelete(new anabmeldung1(form));
 }
 
 QString anabmeldung1::mailFolder() { return ProgramFolder::file(QStringLiteral("mail_in")); }
+
+namespace {
+std::function<QDateTime()> &clockFunction()
+{
+    static std::function<QDateTime()> fn;
+    return fn;
+}
+
+QDateTime now() { return clockFunction() ? clockFunction()() : QDateTime::currentDateTime(); }
+}
+
+void anabmeldung1::setClock(std::function<QDateTime()> clock) { clockFunction() = std::move(clock); }
 
 QString anabmeldung1::messageFilePath(const QDateTime &time, int number)
 {
@@ -275,7 +283,7 @@ void anabmeldung1::fetchMails()
                 } else {
                     lstMails->clear();
                     for (int n = 1; n <= count && !m_cancelled; ++n) {
-                        const QString path = messageFilePath(QDateTime::currentDateTime(), n);
+                        const QString path = messageFilePath(now(), n);
                         if (moxPOP1->SaveMessage(n, path))
                             lstMails->addItem(path);
                     }

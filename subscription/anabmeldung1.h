@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class Form1;
 class QDateTime;
@@ -31,6 +32,9 @@ public:
     static QString mailFolder();
     // mail_in/<yyyymmdd_hhnnss>_<n>.txt under the program folder.
     static QString messageFilePath(const QDateTime &time, int number);
+    // The clock that names the downloaded files (tests drive it); an empty
+    // function restores the system clock.
+    static void setClock(std::function<QDateTime()> clock);
 
     void fetchMails();         // cmdFetchMails
     void cancelFetch();        // cmdCancel

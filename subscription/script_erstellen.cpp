@@ -26,7 +26,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -131,11 +130,7 @@ script_erstellen::~script_erstellen() = default;
 
 void script_erstellen::showModal()
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<script_erstellen> window = new script_erstellen();
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
+    execAndDelete(new script_erstellen());
 }
 
 QString script_erstellen::scriptsFolder() { return ProgramFolder::file(QStringLiteral("scripts")); }

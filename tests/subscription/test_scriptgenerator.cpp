@@ -6,7 +6,7 @@
 #include "common/Product.h"
 #include "platform/widgets/moxCommand3.h"
 #include "workbench/mainwindow/Form1.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/SecretProtection.h"
 #include "common/Settings.h"
 #include "common/Shell.h"

@@ -4,7 +4,7 @@
 #include "workbench/mainwindow/Form1.h"
 #include "workbench/mainwindow/WindowHooks.h"
 
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "common/AnsiCodec.h"
 #include "common/Forms.h"
 #include "common/ProgramFolder.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/Settings.h"
 #include "gifcontrol/Kinetel.h"
 #include "gifcontrol/KinetelPropertyFrame.h"

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QSignalBlocker>
 #include <optional>
 
@@ -107,11 +106,10 @@ void DocumentCommands::newDocument()
     m_form->Check1->setValue(0);
     m_form->moxTabStrip1->setSelectedTab(kNewsletterTab);
 
-    QPointer<uploadmessage> hint = new uploadmessage(m_form);
+    auto *hint = new uploadmessage(m_form);
     connect(hint, &uploadmessage::settingsRequested, this,
             [this] { m_form->moxTabStrip1->setSelectedTab(kUploadTab); });
-    hint->exec();
-    delete hint.data();
+    execAndDelete(hint);
     if (isUnloadingAllForms())
         return;
 

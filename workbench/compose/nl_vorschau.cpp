@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 nl_vorschau::nl_vorschau(Form1 *form, QWidget *parent)
@@ -35,11 +34,7 @@ nl_vorschau::~nl_vorschau() = default;
 
 void nl_vorschau::showModal(Form1 *form)
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<nl_vorschau> window = new nl_vorschau(form);
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
+    execAndDelete(new nl_vorschau(form));
 }
 
 QString nl_vorschau::filePath() { return ProgramFolder::file(QStringLiteral("vorschau.html")); }

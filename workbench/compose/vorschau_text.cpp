@@ -6,7 +6,6 @@
 #include "common/Twips.h"
 #include "platform/widgets/moxText.h"
 
-#include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QResizeEvent>
@@ -46,11 +45,7 @@ vorschau_text::~vorschau_text() = default;
 
 void vorschau_text::showModal(Form1 *form)
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<vorschau_text> window = new vorschau_text(form);
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
+    execAndDelete(new vorschau_text(form));
 }
 
 QRect vorschau_text::boxGeometry(const QSize &size)

@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -198,11 +197,7 @@ void AddressImport::showImportModal()
 {
     if (refuseWhileRunning())
         return;
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<Window> window = new Window;
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
+    execAndDelete(new Window);
 }
 
 void import1::showModal() { showImportModal<import1>(); }

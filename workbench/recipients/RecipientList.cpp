@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
-#include <QPointer>
 #include <QToolTip>
 
 #include <optional>
@@ -391,15 +390,14 @@ void RecipientList::AddRecipient()
     // A new first row would shift the rows a running send walks.
     if (m_form->refuseWhileBusy())
         return;
-    QPointer<hinedit> dialog = defaultForm<hinedit>();
+    hinedit *dialog = defaultForm<hinedit>();
     dialog->setGrid(m_form->Grid1);
     dialog->Label3->setText(QStringLiteral("Neuen Empfänger anlegen..."));
     dialog->setWindowTitle(QStringLiteral("Neuer Empfänger"));
     dialog->clearFields();
     dialog->Command3->hide();
     dialog->Command1->show();
-    dialog->exec();
-    delete dialog.data();
+    execAndDelete(dialog);
     if (isUnloadingAllForms())
         return;
     SaveRecipientList();
@@ -413,15 +411,14 @@ void RecipientList::EditRecipient()
     const int row = grid->Row();
     if (row < 1)
         return;
-    QPointer<hinedit> dialog = defaultForm<hinedit>();
+    hinedit *dialog = defaultForm<hinedit>();
     dialog->setGrid(grid);
     dialog->Label3->setText(QStringLiteral("Vorhandenen Empfänger editieren..."));
     dialog->setWindowTitle(QStringLiteral("Empfänger editieren"));
     dialog->Command1->hide();
     dialog->Command3->show();
     dialog->fillFromRow(row);
-    dialog->exec();
-    delete dialog.data();
+    execAndDelete(dialog);
     if (isUnloadingAllForms())
         return;
     SaveRecipientList();

@@ -15,7 +15,6 @@
 
 #include <QIcon>
 #include <QLabel>
-#include <QPointer>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -73,11 +72,7 @@ absenderliste::~absenderliste() = default;
 
 void absenderliste::showModal(Form1 *form)
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<absenderliste> window = new absenderliste(form);
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
+    execAndDelete(new absenderliste(form));
 }
 
 QString absenderliste::filePath() { return ProgramFolder::file(QStringLiteral("email_daten.dat")); }

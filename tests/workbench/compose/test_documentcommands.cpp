@@ -3,7 +3,7 @@
 #include "common/Forms.h"
 #include "common/Product.h"
 #include "common/ProgramFolder.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/Shell.h"
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxDataGrid.h"

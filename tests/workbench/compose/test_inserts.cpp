@@ -2,7 +2,7 @@
 // through the real editor and a seeded temporary program folder.
 #include "common/Forms.h"
 #include "common/ProgramFolder.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxCoolbar2.h"
 #include "platform/widgets/moxTabStrip.h"

@@ -4,7 +4,7 @@
 #include "common/Forms.h"
 #include "common/ProgramFolder.h"
 #include "common/RuntimeError.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/Shell.h"
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxCommand3.h"

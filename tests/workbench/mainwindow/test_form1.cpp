@@ -4,7 +4,7 @@
 
 #include "common/Forms.h"
 #include "common/RuntimeError.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/Settings.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbench/sending/RunState.h"

@@ -5,7 +5,7 @@
 
 #include "common/Forms.h"
 #include "common/RuntimeError.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -26,6 +26,18 @@ bool waitFor(const std::function<bool()> &done, int ms)
     while (!done() && clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// The driven clock: checks the splash's timer is set as the window sets it (two
+// seconds, once) and that nothing opened before it, then lets it run out now.
+void runOutSplashTimer(frmSplash *splash)
+{
+    ASSERT_TRUE(splash->Timer1->isActive());
+    EXPECT_EQ(splash->Timer1->interval(), 2000);
+    EXPECT_TRUE(splash->Timer1->isSingleShot());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(existingForm<Form1>(), nullptr);
+    splash->Timer1->start(0);
 }
 
 frmSplash *openSplash()
@@ -106,19 +118,15 @@ TEST_F(StartupTest, TemplateFileChoosesInstallerOrMainWindow)
         startProgram();
         QPointer<frmSplash> splash = openSplash();
         ASSERT_TRUE(splash);
-        QElapsedTimer clock;
-        clock.start();
+        runOutSplashTimer(splash);
         ASSERT_TRUE(waitFor([] { return existingForm<Form1>() && existingForm<Form1>()->isVisible(); }, 10000));
-        EXPECT_GE(clock.elapsed(), 1900);
+        // Gone with its timer, so the step cannot run a second time.
         waitFor([&] { return splash.isNull(); }, 2000);
         EXPECT_TRUE(splash.isNull());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(installerRuns, c.installerRuns);
         if (c.installerRuns)
             EXPECT_TRUE(splashClosedBeforeInstaller);
-        // The timer does not fire a second time.
-        waitFor([] { return false; }, 2300);
-        EXPECT_EQ(installerRuns, c.installerRuns);
         EXPECT_TRUE(existingForm<Form1>()->isLoaded());
         EXPECT_EQ(m_reports, 0);
         EXPECT_TRUE(m_prompt.records.isEmpty());
@@ -140,8 +148,12 @@ TEST_F(StartupTest, ErrorInTheTimerStepIsShownOnce)
         throw RuntimeError::fileNotFound();
     };
     startProgram();
+    QPointer<frmSplash> splash = openSplash();
+    ASSERT_TRUE(splash);
+    runOutSplashTimer(splash);
     ASSERT_TRUE(waitFor([&] { return !m_prompt.records.isEmpty(); }, 10000));
-    waitFor([] { return false; }, 2300);
+    // Gone with its timer, so the step cannot run a second time.
+    EXPECT_TRUE(waitFor([&] { return splash.isNull(); }, 2000));
     EXPECT_EQ(installerRuns, 1);
     ASSERT_EQ(m_prompt.records.size(), 1);
     EXPECT_EQ(m_prompt.records[0].message.text, QStringLiteral("53 Datei nicht gefunden"));
@@ -157,6 +169,9 @@ TEST_F(StartupTest, MissingInstallerIsReportedAndTheMainWindowOpens)
 {
     m_env.writeFile("html_script1.txt", "x");
     startProgram();
+    frmSplash *splash = openSplash();
+    ASSERT_NE(splash, nullptr);
+    runOutSplashTimer(splash);
     ASSERT_TRUE(waitFor([] { return existingForm<Form1>() && existingForm<Form1>()->isVisible(); }, 10000));
     waitFor([] { return openSplash() == nullptr; }, 2000);
     EXPECT_EQ(openSplash(), nullptr);

@@ -2,7 +2,7 @@
 #include "tests/support/ModalWindow.h"
 #include "common/Forms.h"
 #include "common/Product.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/Shell.h"
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxCommand3.h"
