@@ -2,10 +2,10 @@
 
 #include "common/Forms.h"
 #include "common/Product.h"
-#include "common/ScriptedPrompt.h"
 #include "common/Shell.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxCoolbar2.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractButton>
