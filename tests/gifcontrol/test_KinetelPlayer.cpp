@@ -100,6 +100,23 @@ TEST(KinetelCanvas, DisposalTransparencyAndOffsets)
     EXPECT_EQ(p.at(39, 5), K);
 }
 
+TEST(KinetelCanvas, ColourFixUpOfALaterFrameLeavesEarlierFramesAlone)
+{
+    // Frame 0: black, its key grey 85 at x = 1. Frame 1: key black (shared with
+    // entry 1), grey 85 at x = 1. Frame 1's fix-up once turned black into grey 85.
+    const QRgb black = qRgb(0, 0, 0), grey85 = qRgb(85, 85, 85), grey170 = qRgb(170, 170, 170);
+    GifBuilder b(2, 1, {black, black, grey85, grey170, grey170, black, black, black});
+    b.control(0, 0, 2).image(0, 0, 2, 1, QByteArray("\x00\x02", 2));
+    b.control(0, 0, 0).image(0, 0, 2, 1, QByteArray("\x00\x02", 2));
+    Player p(b.bytes());
+    struct Step { int frame; unsigned left, right; } steps[] = {{0, 0x000000, kBackRgb}, {1, 0x000000, 0x555555}};
+    for (const Step &s : steps) {
+        p.player.DrawFrame(s.frame);
+        EXPECT_EQ(p.at(0, 0), s.left) << s.frame;
+        EXPECT_EQ(p.at(1, 0), s.right) << s.frame;
+    }
+}
+
 TEST(KinetelTimer, IntervalsFollowDelayPlusExtraTime)
 {
     struct Case { QList<quint16> delays; int extra; QList<qint64> intervals; } cases[] = {
