@@ -109,17 +109,19 @@ TEST(GifReader, FrameFilesAreExclusiveAndAlwaysDeleted)
         b.control(0, 1).image(0, 0, 1, 1, QByteArray(1, char(k % 4)), k % 2 ? kLocal : QList<QRgb>());
     GifReader reader;
     reader.GifBytes = b.bytes();
-    QStringList names;
-    QList<QByteArray> contents;
+    QStringList names(103);
+    QList<QByteArray> contents(103);
+    int calls = 0;
     reader.frameFileObserver = [&](int k, const QString &path) {
         const QFileInfo info(path);
-        names << info.fileName();
+        ++calls;
+        names[k] = info.fileName();
         EXPECT_EQ(info.absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
         EXPECT_EQ(info.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0) << k;
-        contents << readAllOf(path);
+        contents[k] = readAllOf(path);
     };
     ASSERT_EQ(readError(reader, QString()), 0);
-    ASSERT_EQ(names.size(), 103);
+    ASSERT_EQ(calls, 103);
     // The frame number's first three digits, a random part, the extension.
     const QRegularExpression form("^(\\d{1,3})[A-Za-z0-9]{6}\\.GIF$");
     for (int k : {0, 7, 42, 102}) {
@@ -135,9 +137,17 @@ TEST(GifReader, FrameFilesAreExclusiveAndAlwaysDeleted)
     // leaves no file behind.
     GifBuilder bad(2, 2, kFour);
     bad.image(0, 0, 1, 1, "\x01").image(0, 0, 0, 0, "");
+    for (int k = 0; k < 40; ++k)
+        bad.image(0, 0, 1, 1, "\x01");
     reader.GifBytes = bad.bytes();
+    reader.frameFileObserver = nullptr;
     EXPECT_EQ(readError(reader, QString()), 481);
     EXPECT_TRUE(temp.entries().isEmpty());
+    // The frames are built side by side; only those before the failure keep a picture.
+    ASSERT_EQ(reader.frames.size(), 42u);
+    EXPECT_FALSE(reader.frames[0].picture.isNull());
+    for (size_t k = 1; k < reader.frames.size(); ++k)
+        EXPECT_TRUE(reader.frames[k].picture.isNull()) << k;
 }
 
 TEST(GifReader, SourcesAndStoredBytes)
