@@ -20,11 +20,11 @@ bool KinetelDesignerPlugin::isInitialized() const { return m_initialized; }
 
 void KinetelDesignerPlugin::initialize(QDesignerFormEditorInterface *core)
 {
-    if (m_initialized)
-        return;
-    if (core && core->extensionManager()) {
-        QExtensionManager *manager = core->extensionManager();
+    // Each designer core has its own extension manager that needs the menu.
+    QExtensionManager *manager = core ? core->extensionManager() : nullptr;
+    if (manager && manager != m_manager) {
         manager->registerExtensions(new KinetelTaskMenuFactory(manager), Q_TYPEID(QDesignerTaskMenuExtension));
+        m_manager = manager;
     }
     m_initialized = true;
 }

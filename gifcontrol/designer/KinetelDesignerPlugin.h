@@ -1,5 +1,7 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
+#include <QtDesigner/QExtensionManager>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
 // Lets a form designer place Kinetel and edit its properties, also on its own
@@ -26,4 +28,5 @@ public:
 
 private:
     bool m_initialized = false;
+    QPointer<QExtensionManager> m_manager;
 };
