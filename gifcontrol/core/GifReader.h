@@ -45,7 +45,9 @@ public:
     std::function<void(int frame, const QString &path)> frameFileObserver;
 
 private:
-    static constexpr int kMaxThreads = 8;
+    // More threads gain little once the temporary folder's file system is the
+    // limit, and each holds its own frame buffers.
+    static constexpr int kMaxThreads = 4;
     void readSource(const QString &text);
     void buildPictures();
     QImage buildPicture(int k, std::mutex &observerLock) const;
