@@ -3,9 +3,9 @@
 #include "subscription/emailanab_konto.h"
 #include "subscription/script_erstellen.h"
 
-#include "workbench/DocumentCommands.h"
-#include "workbench/Form1.h"
-#include "workbench/RunState.h"
+#include "workbench/compose/DocumentCommands.h"
+#include "workbench/mainwindow/Form1.h"
+#include "workbench/sending/RunState.h"
 
 #include "common/BusyCursor.h"
 #include "common/Forms.h"
@@ -25,7 +25,6 @@
 #include "platform/widgets/moxText.h"
 #include "platform/widgets/xpProgress.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -98,29 +97,22 @@ anabmeldung1::~anabmeldung1() = default;
 
 void anabmeldung1::showModal(Form1 *form)
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<anabmeldung1> window = new anabmeldung1(form);
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
-}
-
-void anabmeldung1::connectOpeners(Form1 *form)
-{
-    QPointer<Form1> target = form;
-    DocumentCommands::setWindowOpener(QStringLiteral("anabmeldung1"), [target] {
-        if (target)
-            showModal(target);
-    });
-    // The menu entry runs the tool-bar command: refused while something runs, list saved afterwards.
-    if (QAction *entry = form->menuAction(QStringLiteral("anab_pruefen")))
-        QObject::connect(entry, &QAction::triggered, form, [target] {
-            if (target && target->documentCommands())
-                target->documentCommands()->checkSubscriptions();
-        });
+    execAndDelete(new anabmeldung1(form));
 }
 
 QString anabmeldung1::mailFolder() { return ProgramFolder::file(QStringLiteral("mail_in")); }
+
+namespace {
+std::function<QDateTime()> &clockFunction()
+{
+    static std::function<QDateTime()> fn;
+    return fn;
+}
+
+QDateTime now() { return clockFunction() ? clockFunction()() : QDateTime::currentDateTime(); }
+}
+
+void anabmeldung1::setClock(std::function<QDateTime()> clock) { clockFunction() = std::move(clock); }
 
 QString anabmeldung1::messageFilePath(const QDateTime &time, int number)
 {
@@ -291,7 +283,7 @@ void anabmeldung1::fetchMails()
                 } else {
                     lstMails->clear();
                     for (int n = 1; n <= count && !m_cancelled; ++n) {
-                        const QString path = messageFilePath(QDateTime::currentDateTime(), n);
+                        const QString path = messageFilePath(now(), n);
                         if (moxPOP1->SaveMessage(n, path))
                             lstMails->addItem(path);
                     }

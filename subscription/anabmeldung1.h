@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class Form1;
 class QDateTime;
@@ -27,13 +28,13 @@ public:
 
     // Opens the dialog modally and destroys it afterwards.
     static void showModal(Form1 *form = nullptr);
-    // Registers the opener of the main window's subscription command and its
-    // menu entry "anab_pruefen"; the main window saves its list after the dialog.
-    static void connectOpeners(Form1 *form);
 
     static QString mailFolder();
     // mail_in/<yyyymmdd_hhnnss>_<n>.txt under the program folder.
     static QString messageFilePath(const QDateTime &time, int number);
+    // The clock that names the downloaded files (tests drive it); an empty
+    // function restores the system clock.
+    static void setClock(std::function<QDateTime()> clock);
 
     void fetchMails();         // cmdFetchMails
     void cancelFetch();        // cmdCancel

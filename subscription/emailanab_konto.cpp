@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,10 +33,7 @@ emailanab_konto::~emailanab_konto() = default;
 
 void emailanab_konto::showModal(QWidget *parent)
 {
-    QPointer<emailanab_konto> window = new emailanab_konto(parent);
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
+    execAndDelete(new emailanab_konto(parent));
 }
 
 void emailanab_konto::createControls()

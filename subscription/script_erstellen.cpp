@@ -17,9 +17,7 @@
 #include "platform/widgets/moxTabStrip.h"
 #include "platform/widgets/moxText.h"
 #include "platform/widgets/xpCheck.h"
-#include "workbench/Form1.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QFont>
@@ -28,7 +26,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -133,19 +130,7 @@ script_erstellen::~script_erstellen() = default;
 
 void script_erstellen::showModal()
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<script_erstellen> window = new script_erstellen();
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
-}
-
-void script_erstellen::connectOpeners(Form1 *form)
-{
-    if (!form)
-        return;
-    if (QAction *entry = form->menuAction(QStringLiteral("anab_php")))
-        QObject::connect(entry, &QAction::triggered, form, [] { showModal(); });
+    execAndDelete(new script_erstellen());
 }
 
 QString script_erstellen::scriptsFolder() { return ProgramFolder::file(QStringLiteral("scripts")); }

@@ -2,7 +2,6 @@
 #include <QDialog>
 #include <QString>
 
-class Form1;
 class QLabel;
 class moxCommand3;
 class moxTabStrip;
@@ -21,8 +20,6 @@ public:
 
     // Opens the dialog modally and destroys it afterwards.
     static void showModal();
-    // Connects the main window's menu entry "anab_php" to showModal.
-    static void connectOpeners(Form1 *form);
 
     static QString scriptsFolder();
 

@@ -1,7 +1,7 @@
 // The account dialog of the subscription mailbox and its settings section "POP3".
 #include "subscription/emailanab_konto.h"
 
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/SecretProtection.h"
 #include "common/Settings.h"
 #include "platform/widgets/moxText.h"

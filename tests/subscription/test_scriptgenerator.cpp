@@ -1,11 +1,12 @@
 #include "subscription/ScriptGenerator.h"
+#include "subscription/SubscriptionService.h"
 #include "subscription/script_erstellen.h"
 
 #include "common/Forms.h"
 #include "common/Product.h"
 #include "platform/widgets/moxCommand3.h"
-#include "workbench/Form1.h"
-#include "common/ScriptedPrompt.h"
+#include "workbench/mainwindow/Form1.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/SecretProtection.h"
 #include "common/Settings.h"
 #include "common/Shell.h"
@@ -397,7 +398,7 @@ TEST(ScriptDialogOpener, MainMenuEntryOpensTheDialogModally)
     ScriptedPrompt prompt;
     Form1 form;
     form.ensureLoaded();
-    script_erstellen::connectOpeners(&form);
+    registerSubscriptionService();
     QAction *entry = form.menuAction("anab_php");
     ASSERT_NE(entry, nullptr);
     QString caption;

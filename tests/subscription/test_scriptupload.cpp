@@ -1,7 +1,7 @@
 #include "subscription/ScriptUpload.h"
 #include "subscription/script_erstellen.h"
 
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "platform/ftp/moxftp10.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxText.h"

@@ -1,11 +1,12 @@
 // A sign-up or sign-off mail shown in the subscription dialog changes the main
 // window's recipient grid.
 #include "subscription/SubscriptionMail.h"
+#include "subscription/SubscriptionService.h"
 #include "subscription/anabmeldung1.h"
-#include "tests/workbench/RecipientWindow.h"
+#include "tests/workbench/recipients/RecipientWindow.h"
 
 #include "common/Settings.h"
-#include "workbench/RunState.h"
+#include "workbench/sending/RunState.h"
 
 #include <QAction>
 
@@ -249,7 +250,7 @@ TEST(SubscriptionCheck, TheMenuEntryOpensTheDialogAndTheMainWindowSavesTheListAf
 {
     CheckWindow w(kThreeRows);
     w.dialog.reset();
-    anabmeldung1::connectOpeners(w.form);
+    registerSubscriptionService();
     QAction *entry = w.form->menuAction("anab_pruefen");
     ASSERT_NE(entry, nullptr);
 
