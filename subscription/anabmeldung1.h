@@ -8,6 +8,7 @@ class Form1;
 class QDateTime;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class moxPOP;
 class moxTabStrip;
@@ -39,7 +40,7 @@ public:
     void fetchMails();         // cmdFetchMails
     void cancelFetch();        // cmdCancel
     void closeAndDelete();     // Command1
-    void showMessage();        // a click on lstMails
+    void showMessage();        // the selected mail of lstMails: show it, then check it
     void CheckSubscriptionMail();
     bool isFetching() const { return m_fetching; }
 
@@ -71,17 +72,19 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
     void load();
     void setFetchControlsVisible(bool visible);
     void onProgress(int percent);
+    void selectionChanged();
+    void showNewSelection();
     void subscribe();
     void unsubscribe();
 
     QPointer<Form1> m_form;
     bool m_fetching = false;
     bool m_cancelled = false;
+    QListWidgetItem *m_shownItem = nullptr;  // compared only, never used
 };

@@ -1,4 +1,5 @@
 #include "subscription/emailanab_konto.h"
+#include "subscription/PasswordNotice.h"
 
 #include "common/Forms.h"
 #include "common/Prompt.h"
@@ -111,9 +112,7 @@ void emailanab_konto::save()
     const QString protectedText = SecretProtection::protect(typed);
     if (protectedText.isEmpty()) {
         // Never fall back to storing the password in the clear.
-        MsgBox(QStringLiteral("Das Passwort konnte nicht geschützt gespeichert werden. "
-                              "Die übrigen Angaben wurden gespeichert."),
-               Prompt::Buttons::Ok, Prompt::Icon::Critical);
+        MsgBox(PasswordNotice::notProtected(), Prompt::Buttons::Ok, Prompt::Icon::Critical);
         return;
     }
     Settings::set(kSection, QStringLiteral("Passwort"), protectedText);

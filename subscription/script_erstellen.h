@@ -76,6 +76,11 @@ private:
     void load();
     void storeAllFields();
     void loadTemplate(bool divLayer);
+    // Writes the password box protected; false (and the stored value kept) when
+    // it cannot be protected.
+    bool storePassword();
+    void reportPasswordNotProtected();
 
     bool m_loading = false;
+    QString m_unreadablePassword;  // the stored text of a password that could not be read
 };

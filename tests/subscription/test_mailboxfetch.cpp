@@ -183,6 +183,21 @@ TEST_F(MailboxFetchTest, FailuresAreReportedAndTheListKeepsTheEarlierEntries)
         EXPECT_EQ(listed(), earlier) << c.name;
         expectIdle();
     }
+
+    // A damaged key file: the stored password cannot be read, and the message says why.
+    useServer(full);
+    QFile key(SecretProtection::keyFilePath());
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write("kaputt");
+    key.close();
+    m_prompt.clear();
+    d.cmdFetchMails->click();
+    ASSERT_EQ(m_prompt.records.size(), 1);
+    const QString text = m_prompt.records[0].message.text;
+    EXPECT_TRUE(text.startsWith("Fehler: Das gespeicherte Passwort kann nicht gelesen werden.")) << text.toStdString();
+    EXPECT_TRUE(text.contains(SecretProtection::keyFilePath())) << text.toStdString();
+    EXPECT_EQ(listed(), earlier);
+    expectIdle();
 }
 
 TEST_F(MailboxFetchTest, CancelDuringTheThirdOfFiveMessagesSavesNoFurtherOne)
