@@ -64,9 +64,6 @@ TEST(SubscriptionService, AttachesEveryWindowThatIsBuilt)
         {"scriptinstall", bool(hooks.openTemplateInstaller), false},
         {"eigene_vorlage1", bool(hooks.openOwnTemplateEditor), false},
         {"teilvorlage1", bool(hooks.openPartEditor), false},
-        {"textmarke1", bool(hooks.openAnchorDialog), false},
-        {"abmeldelink1", bool(hooks.openUnsubscribeMailDialog), false},
-        {"abmeldelink2", bool(hooks.openUnsubscribeScriptDialog), false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.attached, c.expected) << c.window;

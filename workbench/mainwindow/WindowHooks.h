@@ -29,11 +29,6 @@ struct WindowHooks {
     std::function<void(Form1 *)> openOwnTemplateEditor;
     // teilvorlage1 with its caption and part key (menus headerentwi, hauptent, footerent).
     std::function<void(Form1 *, const QString &caption, const QString &partKey)> openPartEditor;
-
-    // textmarke1 (menu textmarke), abmeldelink1 (menu abmelde), abmeldelink2 (menu ablink1).
-    std::function<void(Form1 *)> openAnchorDialog;
-    std::function<void(Form1 *)> openUnsubscribeMailDialog;
-    std::function<void(Form1 *)> openUnsubscribeScriptDialog;
 };
 
 // The message for a window that is not attached: "Das Fenster "<name>" ist in dieser

@@ -264,9 +264,6 @@ TEST_F(InsertsTest, WindowsOpenWithTheirCaptionPartKeyAndTab)
         record("teilvorlage1", f, caption, key);
     };
     hooks.openOwnTemplateEditor = [&](Form1 *f) { record("eigene_vorlage1", f); };
-    hooks.openAnchorDialog = [&](Form1 *f) { record("textmarke1", f); };
-    hooks.openUnsubscribeMailDialog = [&](Form1 *f) { record("abmeldelink1", f); };
-    hooks.openUnsubscribeScriptDialog = [&](Form1 *f) { record("abmeldelink2", f); };
     struct Case {
         const char *item, *window, *caption, *key;
         int tab;
@@ -275,9 +272,6 @@ TEST_F(InsertsTest, WindowsOpenWithTheirCaptionPartKeyAndTab)
         {"hauptent", "teilvorlage1", "Teilvorlagenbereich: HAUPTTEIL", "haupt", 1},
         {"footerent", "teilvorlage1", "Teilvorlagenbereich: FOOTER", "footer", 1},
         {"vorlagemachen", "eigene_vorlage1", "", "", 1},
-        {"textmarke", "textmarke1", "", "", 1},
-        {"abmelde", "abmeldelink1", "", "", 5},
-        {"ablink1", "abmeldelink2", "", "", 5},
     };
     for (const Case &c : cases) {
         opened.clear();

@@ -705,8 +705,7 @@ TEST(Form1Commands, AnEntryWhoseWindowIsNotAttachedSaysSo)
             {"anab_php", false, "script_erstellen"},  {"anab_pruefen", false, "anabmeldung1"},
             {"anab_bar", true, "anabmeldung1"},       {"vorlagemachen", false, "eigene_vorlage1"},
             {"headerentwi", false, "teilvorlage1"},   {"hauptent", false, "teilvorlage1"},
-            {"footerent", false, "teilvorlage1"},     {"textmarke", false, "textmarke1"},
-            {"abmelde", false, "abmeldelink1"},       {"ablink1", false, "abmeldelink2"},
+            {"footerent", false, "teilvorlage1"},
         };
         for (const Case &c : cases) {
             SCOPED_TRACE(c.entry);
