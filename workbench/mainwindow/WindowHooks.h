@@ -25,10 +25,6 @@ struct WindowHooks {
     // anabmeldung1 (menu anab_pruefen, tool-bar key anab_bar).
     std::function<void(Form1 *)> openSubscriptionCheck;
 
-    // eigene_vorlage1 (menu vorlagemachen).
-    std::function<void(Form1 *)> openOwnTemplateEditor;
-    // teilvorlage1 with its caption and part key (menus headerentwi, hauptent, footerent).
-    std::function<void(Form1 *, const QString &caption, const QString &partKey)> openPartEditor;
 };
 
 // The message for a window that is not attached: "Das Fenster "<name>" ist in dieser
