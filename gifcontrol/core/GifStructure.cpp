@@ -7,7 +7,7 @@ namespace {
 // Bounds-checked view of the data: every read past the end fails the walk.
 class Bytes {
 public:
-    explicit Bytes(QByteArray &data) : m_data(data) {}
+    explicit Bytes(const QByteArray &data) : m_data(data) {}
     qsizetype size() const { return m_data.size(); }
     quint8 at(qsizetype i) const
     {
@@ -16,15 +16,9 @@ public:
         return quint8(m_data.constData()[i]);
     }
     quint16 word(qsizetype i) const { return quint16(at(i) | (at(i + 1) << 8)); }
-    void put(qsizetype i, quint8 v)
-    {
-        if (i < 0 || i >= m_data.size())
-            throw KinetelError::invalidPicture();
-        m_data[i] = char(v);
-    }
 
 private:
-    QByteArray &m_data;
+    const QByteArray &m_data;
 };
 
 // From a position on the last byte of a sub-block, over every following
@@ -38,7 +32,10 @@ qsizetype skipSubBlocks(const Bytes &b, qsizetype p)
 
 quint32 rgbNumber(const GifRgb &c) { return c.red + 256u * c.green + 65536u * c.blue; }
 
-void applyFixUp(Bytes &b, GifScreenInfo &screen, GifFrameInfo &f, const GifPalette &scratch,
+// The changed entry goes into the frame's table and, for the global table, into
+// the current global palette that later frames copy. The bytes stay those of
+// the file, so reading them again gives the same frames.
+void applyFixUp(GifScreenInfo &screen, GifFrameInfo &f, const GifPalette &scratch,
                 const GifFixUpOptions &options)
 {
     if (!options.enabled || !f.transparent || (!f.localTable && !screen.globalTable))
@@ -63,12 +60,8 @@ void applyFixUp(Bytes &b, GifScreenInfo &screen, GifFrameInfo &f, const GifPalet
     const quint32 c = GifStructure::uniqueColour(wanted & 0xFFFFFF, table, entries, index);
     const GifRgb colour{quint8(c & 255), quint8((c >> 8) & 255), quint8((c >> 16) & 255)};
     f.palette[index] = colour;
-    const qsizetype at = f.localTable ? f.localTablePosition + 3 * index : 13 + 3 * index;
     if (!f.localTable)
         screen.globalPalette[index] = colour;
-    b.put(at, colour.red);
-    b.put(at + 1, colour.green);
-    b.put(at + 2, colour.blue);
 }
 
 void readTable(const Bytes &b, qsizetype at, int entries, GifPalette &into)
@@ -112,7 +105,7 @@ quint32 GifStructure::uniqueColour(quint32 wanted, const GifRgb *table, int entr
     return wanted;
 }
 
-void GifStructure::walk(QByteArray &data, const GifFixUpOptions &options, GifScreenInfo &screen,
+void GifStructure::walk(const QByteArray &data, const GifFixUpOptions &options, GifScreenInfo &screen,
                         std::vector<GifFrameInfo> &frames)
 {
     Bytes b(data);
@@ -207,7 +200,7 @@ void GifStructure::walk(QByteArray &data, const GifFixUpOptions &options, GifScr
         q = skipSubBlocks(b, q);
         const qsizetype terminator = q + 1;
         b.at(terminator);
-        applyFixUp(b, screen, f, scratch, options);
+        applyFixUp(screen, f, scratch, options);
         f.spanStart = start;
         f.spanEnd = terminator;
         frames.push_back(std::move(f));

@@ -20,9 +20,10 @@ public:
     // any 16-bit value.
     static constexpr qint64 kMaxPixels = qint64(64) * 1024 * 1024;
 
-    // Reads the screen and every frame; applies the fix-ups to bytes. Frames found
-    // before a failure stay in frames. Throws KinetelError 481.
-    static void walk(QByteArray &bytes, const GifFixUpOptions &options, GifScreenInfo &screen,
+    // Reads the screen and every frame; the fix-ups go into the frames' tables and
+    // the screen's palette, never into bytes. Frames found before a failure stay
+    // in frames. Throws KinetelError 481.
+    static void walk(const QByteArray &bytes, const GifFixUpOptions &options, GifScreenInfo &screen,
                      std::vector<GifFrameInfo> &frames);
 
     // The single-image GIF file of frame k: header, the frame's colour table as it

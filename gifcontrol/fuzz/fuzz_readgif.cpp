@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     for (bool useMask : {false, true}) {
-        QByteArray bytes = input;
+        const QByteArray &bytes = input;
         GifFixUpOptions options;
         options.useMaskColor = useMask;
         GifScreenInfo screen;
@@ -46,6 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         try {
             GifStructure::walk(bytes, options, screen, frames);
         } catch (const KinetelError &) {
+        }
+        // The walk never changes the bytes, so a second walk finds the same.
+        {
+            GifScreenInfo again;
+            std::vector<GifFrameInfo> framesAgain;
+            try {
+                GifStructure::walk(bytes, options, again, framesAgain);
+            } catch (const KinetelError &) {
+            }
+            check(framesAgain.size() == frames.size());
+            for (size_t k = 0; k < frames.size(); ++k)
+                check(framesAgain[k].palette == frames[k].palette);
         }
         // Frames found before a failure are kept, so their files must build too.
         for (int k = 0; k < int(frames.size()); ++k) {

@@ -12,7 +12,7 @@ struct Walked {
     std::vector<GifFrameInfo> frames;
 };
 
-Walked walk(QByteArray &bytes, const GifFixUpOptions &options = {})
+Walked walk(const QByteArray &bytes, const GifFixUpOptions &options = {})
 {
     Walked w;
     GifStructure::walk(bytes, options, w.screen, w.frames);
@@ -208,35 +208,30 @@ TEST(GifFixUp, ReplacementColourIsHalfTheSecondLargest)
     }
 }
 
-TEST(GifFixUp, SharedTransparentColourIsReplacedInPaletteAndBytes)
+TEST(GifFixUp, SharedTransparentColourIsReplacedInThePalettesNotTheBytes)
 {
     const QList<QRgb> table = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)};
     GifBuilder b(2, 2, table);
     b.control(0, 0, 2).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 2)).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 0));
-    QByteArray gif = b.bytes();
+    const QByteArray gif = b.bytes();
     const QByteArray before = gif;
-    Walked w = walk(gif);
+    const Walked w = walk(gif);
     const GifRgb c{128, 127, 0}; // 32640
     EXPECT_EQ(w.frames[0].palette[2], c);
     EXPECT_EQ(w.screen.globalPalette[2], c);
-    EXPECT_EQ(gif.mid(13 + 6, 3), hex("807F00"));
     // A later frame on the global table sees the changed entry.
     EXPECT_EQ(w.frames[1].palette[2], c);
-    // Nothing else changed.
-    QByteArray expected = before;
-    expected.replace(13 + 6, 3, hex("807F00"));
-    EXPECT_EQ(gif, expected);
-    // Now unique: reading the same bytes again changes nothing more.
-    walk(gif);
-    EXPECT_EQ(gif, expected);
+    // The bytes stay the file's, so a second walk gives the same tables.
+    EXPECT_EQ(gif, before);
+    const Walked again = walk(gif);
+    EXPECT_EQ(again.frames[0].palette, w.frames[0].palette);
+    EXPECT_EQ(again.frames[1].palette, w.frames[1].palette);
 
     // With the mask colour.
-    QByteArray masked = before;
     GifFixUpOptions options;
     options.useMaskColor = true;
     options.maskColour = 0x00FF00FF;
-    walk(masked, options);
-    EXPECT_EQ(masked.mid(13 + 6, 3), hex("FF00FF"));
+    EXPECT_EQ(walk(gif, options).frames[0].palette[2], (GifRgb{255, 0, 255}));
 }
 
 TEST(GifFixUp, ReplacementNeverEqualsAnotherEntry)
@@ -265,14 +260,15 @@ TEST(GifFixUp, ReplacementNeverEqualsAnotherEntry)
     };
     for (const Case &c : cases) {
         GifBuilder b(2, 1, c.table);
-        QByteArray gif = b.control(0, 0, c.key).image(0, 0, 2, 1, QByteArray(2, '\x03')).bytes();
+        const QByteArray gif = b.control(0, 0, c.key).image(0, 0, 2, 1, QByteArray(2, '\x03')).bytes();
         GifFixUpOptions options;
         options.useMaskColor = c.useMask;
         options.maskColour = c.mask;
         const Walked w = walk(gif, options);
         EXPECT_EQ(w.frames[0].palette[size_t(c.key)], c.expected) << c.name;
         const char entry[3] = {char(c.expected.red), char(c.expected.green), char(c.expected.blue)};
-        EXPECT_EQ(gif.mid(13 + 3 * c.key, 3), QByteArray(entry, 3)) << c.name;
+        EXPECT_EQ(GifStructure::frameFile(gif, w.frames, 0).mid(13 + 3 * c.key, 3), QByteArray(entry, 3))
+            << c.name;
     }
 }
 
@@ -295,7 +291,7 @@ TEST(GifFixUp, EachFrameFileCarriesTheTableAsItWasWhenTheFrameWasRead)
     EXPECT_EQ(file0.mid(13, 9).toHex(), QByteArray("000000000000555555"));
     EXPECT_EQ(file1.mid(13, 9).toHex(), QByteArray("565555000000555555"));
     EXPECT_EQ(file2.mid(13, 3).toHex(), QByteArray("565555")); // later frames see the change
-    EXPECT_EQ(gif.mid(13, 3).toHex(), QByteArray("565555"));
+    EXPECT_EQ(gif.mid(13, 3).toHex(), QByteArray("000000")); // the file's own bytes stay
 }
 
 TEST(GifFrameFile, EndsWithTheFramesOwnDataAndTheTrailer)
@@ -361,14 +357,15 @@ TEST(GifFixUp, LocalTableIsFixedWhereItLies)
     GifBuilder b(2, 2, kFour);
     b.control(0, 0, 1).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 1), local);
     QByteArray gif = b.bytes();
-    const QByteArray globalBefore = gif.left(25);
+    const QByteArray before = gif;
     const Walked w = walk(gif);
-    const qsizetype p = w.frames[0].localTablePosition;
-    EXPECT_EQ(p, 25 + 8 + 10);
-    // Second largest 0x140000 = 1310720 -> 655360 = blue 10.
-    EXPECT_EQ(gif.mid(p + 3, 3), hex("00000A"));
+    EXPECT_EQ(w.frames[0].localTablePosition, 25 + 8 + 10);
+    // Second largest 0x140000 = 1310720 -> 655360 = blue 10, in the frame's own
+    // table and its file; the global table and the stored bytes stay.
     EXPECT_EQ(w.frames[0].palette[1], (GifRgb{0, 0, 10}));
-    EXPECT_EQ(gif.left(25), globalBefore);
+    EXPECT_EQ(w.screen.globalPalette[1], (GifRgb{0, 255, 0}));
+    EXPECT_EQ(GifStructure::frameFile(gif, w.frames, 0).mid(13, 12), hex("00000000000A000028000014"));
+    EXPECT_EQ(gif, before);
 }
 
 TEST(GifFrameFile, GoldenBytesForGlobalAndLocalTableFrames)
