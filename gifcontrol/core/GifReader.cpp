@@ -137,7 +137,7 @@ void GifReader::ReadGif(const QString &text)
 QImage GifReader::buildPicture(int k, std::mutex &observerLock) const
 {
     qsizetype descriptorAt = 0;
-    const QByteArray bytes = GifStructure::frameFile(GifBytes, frames, k, &descriptorAt);
+    QByteArray bytes = GifStructure::frameFile(GifBytes, frames, k, &descriptorAt);
     auto file = makeTempFile(QString::number(k), QStringLiteral("GIF"));
     if (file->write(bytes) != bytes.size() || !file->flush())
         throw KinetelError::invalidPicture();
@@ -145,12 +145,10 @@ QImage GifReader::buildPicture(int k, std::mutex &observerLock) const
         const std::lock_guard<std::mutex> lock(observerLock);
         frameFileObserver(k, file->fileName());
     }
-    // Read back through the same handle: the name is never opened again.
-    if (!file->seek(0))
-        throw KinetelError::invalidPicture();
-    QByteArray written = file->readAll();
     file.reset();
-    return decodeFrame(written, descriptorAt, frames[size_t(k)]);
+    // The file holds exactly these bytes once the write and flush succeeded, so
+    // they are decoded from memory instead of being read back.
+    return decodeFrame(bytes, descriptorAt, frames[size_t(k)]);
 }
 
 void GifReader::buildPictures()

@@ -243,11 +243,13 @@ QByteArray GifStructure::frameFile(const QByteArray &bytes, const std::vector<Gi
     }
     // The table as it stood when this frame was read: later frames' fix-ups of
     // the global table do not reach back.
+    out.resize(13 + 3 * qsizetype(entries));
+    char *table = out.data() + 13;
     for (int i = 0; i < entries; ++i) {
         const GifRgb &c = f.palette[size_t(i)];
-        out.append(char(c.red));
-        out.append(char(c.green));
-        out.append(char(c.blue));
+        table[3 * i] = char(c.red);
+        table[3 * i + 1] = char(c.green);
+        table[3 * i + 2] = char(c.blue);
     }
     if (f.graphicControl) {
         const char control[8] = {'\x21', '\xF9', 4, char(f.controlPacked), char(f.delay & 0xFF),
