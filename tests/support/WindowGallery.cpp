@@ -18,6 +18,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "workbench/compose/nl_vorschau.h"
 #include "workbench/compose/uploadmessage.h"
+#include "workbench/compose/eigene_vorlage1.h"
+#include "workbench/compose/teilvorlage1.h"
 #include "workbench/compose/vorschau_text.h"
 #include "workbench/mainwindow/Form1.h"
 #include "workbench/recipients/export1.h"
@@ -182,6 +184,26 @@ void GallerySession::release(QWidget *window)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+namespace {
+// Opened by its menu: the own template as a sample newsletter page.
+QWidget *ownTemplateEditor(GallerySession &s)
+{
+    s.sampleFile(QStringLiteral("eigene_vorlage.html"),
+                 "<html><head><title>Eigene Vorlage</title></head><body><h1>Unser Newsletter</h1>"
+                 "<p>Hallo &lt;ANREDE&gt; &lt;NACHNAME&gt;,</p><p>hier steht der Text.</p></body></html>");
+    return new eigene_vorlage1(s.form1());
+}
+
+// Opened by its menu: caption and part key as the opener gives them; the shipped part loads.
+QWidget *partEditor(GallerySession &s, const char *caption, const char *key)
+{
+    auto *w = new teilvorlage1(s.form1());
+    w->setWindowTitle(QString::fromUtf8(caption));
+    w->Label1->setText(QString::fromLatin1(key));
+    return w;
+}
+}
+
 QList<GalleryWindow> galleryWindows()
 {
     using S = GallerySession;
@@ -209,6 +231,9 @@ QList<GalleryWindow> galleryWindows()
         {"absenderliste", true, [](S &s) -> QWidget * { return new absenderliste(s.form1()); }},
         {"nl_vorschau", true, [](S &s) -> QWidget * { return new nl_vorschau(s.form1()); }},
         {"vorschau_text", true, [](S &s) -> QWidget * { return new vorschau_text(s.form1()); }},
+        {"eigene_vorlage1", true, ownTemplateEditor},
+        {"teilvorlage1_header", true, [](S &s) { return partEditor(s, "Teilvorlagenbereich: HEADER", "header"); }},
+        {"teilvorlage1_footer", true, [](S &s) { return partEditor(s, "Teilvorlagenbereich: FOOTER", "footer"); }},
         {"uploadmessage", true, [](S &) -> QWidget * { return new uploadmessage(); }},
         {"copyright1_1_Programm", true, [](S &) { return tabOf(new copyright1(), 1); }},
         {"copyright1_2_Hersteller", true, [](S &) { return tabOf(new copyright1(), 2); }},
