@@ -70,6 +70,11 @@ TEST(ProgramFolder, ChosenByArgumentThenEnvironmentAndSeededWithoutOverwriting)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("shipped");
     f.close();
+    // The page templates have their own way into the program folder.
+    QDir().mkpath(env.root() + "/res/scripts");
+    QFile page(env.root() + "/res/scripts/html_script1.txt");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
     qputenv("ORVANE_RESOURCES", (env.root() + "/res").toUtf8());
 
     const QString byArgument = env.root() + "/arg";
@@ -78,6 +83,7 @@ TEST(ProgramFolder, ChosenByArgumentThenEnvironmentAndSeededWithoutOverwriting)
     EXPECT_EQ(ProgramFolder::initialize({"prog", "--program-folder", byArgument}), byArgument);
     EXPECT_EQ(ProgramFolder::initialize({"prog"}), byEnvironment);
     EXPECT_TRUE(QFile::exists(byEnvironment + "/vorlagen/vorlage1.html"));
+    EXPECT_FALSE(QFile::exists(byEnvironment + "/scripts"));
 
     QFile own(byArgument + "/vorlagen/vorlage1.html");
     ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -60,8 +60,8 @@ TEST(SubscriptionService, AttachesEveryWindowThatIsBuilt)
     } cases[] = {
         {"script_erstellen", bool(hooks.openScriptGenerator), true},
         {"anabmeldung1", bool(hooks.openSubscriptionCheck), true},
+        {"scriptinstall", bool(hooks.openTemplateInstaller), true},
         // Still to be built:
-        {"scriptinstall", bool(hooks.openTemplateInstaller), false},
         {"eigene_vorlage1", bool(hooks.openOwnTemplateEditor), false},
         {"teilvorlage1", bool(hooks.openPartEditor), false},
         {"textmarke1", bool(hooks.openAnchorDialog), false},
