@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,8 @@ QString shippedVersion() { return readStamp(shippedFolder() + QStringLiteral("/v
 
 QString installedVersionFile() { return ProgramFolder::file(QStringLiteral("scripts.version")); }
 
+QString waitingVersionFile() { return ProgramFolder::file(QStringLiteral("scripts.version.new")); }
+
 QString installedVersion() { return readStamp(installedVersionFile()); }
 
 Result shipNewTemplates()
@@ -60,19 +65,26 @@ Result shipNewTemplates()
         return {Result::NothingShipped, {}};
     if (shipped == installedVersion())
         return {Result::UpToDate, {}};
+    // All six are written beside their places first and put in place only when every
+    // one is complete, so a failed copy leaves no half set for the installer.
+    std::vector<std::unique_ptr<QSaveFile>> copies;
     for (const QString &name : templateNames()) {
         const QString from = shippedFolder() + "/" + name;
         QFile in(from);
         if (!in.open(QIODevice::ReadOnly))
             return {Result::Failed, QStringLiteral("%1: %2").arg(from, in.errorString())};
-        QString error;
-        const QString to = ProgramFolder::file(name);
-        if (!writeAtomically(to, in.readAll(), &error))
-            return {Result::Failed, QStringLiteral("%1: %2").arg(to, error)};
+        const QByteArray bytes = in.readAll();
+        auto out = std::make_unique<QSaveFile>(ProgramFolder::file(name));
+        if (!out->open(QIODevice::WriteOnly) || out->write(bytes) != bytes.size())
+            return {Result::Failed, QStringLiteral("%1: %2").arg(out->fileName(), out->errorString())};
+        copies.push_back(std::move(out));
     }
+    for (const auto &out : copies)
+        if (!out->commit())
+            return {Result::Failed, QStringLiteral("%1: %2").arg(out->fileName(), out->errorString())};
     QString error;
-    if (!writeAtomically(installedVersionFile(), shipped.toUtf8() + '\n', &error))
-        return {Result::Failed, QStringLiteral("%1: %2").arg(installedVersionFile(), error)};
+    if (!writeAtomically(waitingVersionFile(), shipped.toUtf8() + '\n', &error))
+        return {Result::Failed, QStringLiteral("%1: %2").arg(waitingVersionFile(), error)};
     return {Result::Copied, {}};
 }
 
@@ -87,6 +99,13 @@ void shipAtStart()
            Prompt::Buttons::Ok, Prompt::Icon::Warning);
 }
 
-void forgetInstalledVersion() { QFile::remove(installedVersionFile()); }
+void confirmInstalled()
+{
+    // A rename, so the installed stamp is the old or the new one, never half of it.
+    // When it fails, the next start merely installs the same templates again.
+    if (QFileInfo::exists(waitingVersionFile()))
+        std::rename(QFile::encodeName(waitingVersionFile()).constData(),
+                    QFile::encodeName(installedVersionFile()).constData());
+}
 
 }

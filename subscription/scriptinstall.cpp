@@ -144,12 +144,9 @@ void scriptinstall::Form_Load()
         install();
     } catch (const RuntimeError &e) {
         frmSplash::restoreDefaultPointer();
-        // The next start ships and installs the templates again.
-        TemplateShipment::forgetInstalledVersion();
         ShowErrorReport(e, objectName());
     } catch (const std::exception &e) {
         frmSplash::restoreDefaultPointer();
-        TemplateShipment::forgetInstalledVersion();
         ShowErrorReport(51, QString::fromLocal8Bit(e.what()), objectName());
     }
     m_working = false;
@@ -208,7 +205,9 @@ void scriptinstall::install()
         raiseByStep(xpProgress2);
         PauseSeconds(0.5f);
     }
-    if (!failed.isEmpty())
+    if (failed.isEmpty())
+        TemplateShipment::confirmInstalled();
+    else
         showFailedMoves(failed);
 }
 

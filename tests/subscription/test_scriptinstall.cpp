@@ -203,7 +203,7 @@ TEST_F(InstallerTest, FirstStartShipsAndInstallsTheTemplates)
 {
     registerSubscriptionService();
     EXPECT_EQ(TemplateShipment::shipNewTemplates().kind, TemplateShipment::Result::Copied);
-    EXPECT_EQ(TemplateShipment::installedVersion(), "3.2.2");
+    EXPECT_EQ(TemplateShipment::installedVersion(), "");
     startProgram();
     setErrorReportHandler([this](int, const QString &, const QString &) { m_reports << "report"; });
     QPointer<frmSplash> splash = existingForm<frmSplash>();
@@ -214,6 +214,8 @@ TEST_F(InstallerTest, FirstStartShipsAndInstallsTheTemplates)
 
     EXPECT_TRUE(QFileInfo(m_env.file("scripts")).isDir());
     expectInstalledFromShipment();
+    EXPECT_EQ(TemplateShipment::installedVersion(), "3.2.2");
+    EXPECT_FALSE(QFile::exists(TemplateShipment::waitingVersionFile()));
     EXPECT_EQ(m_phases, QList<Phase>{kInstalling});
     EXPECT_EQ(m_counts, kCounts);
     EXPECT_NEAR(m_totalBar, 99.96, 1e-9);
@@ -294,8 +296,8 @@ TEST_F(InstallerTest, MissingTemplatesKeepTheOldOnesAndAreNamedInOneBox)
 }
 
 // Any other failure is reported as an error of "scriptinstall"; when the report
-// closes the main window opens and the installer is gone. The program folder then
-// forgets the shipped version, so the next start ships and installs again.
+// closes the main window opens and the installer is gone. The shipped version does
+// not count as installed, so the next start ships and installs again.
 TEST_F(InstallerTest, AFailureIsReportedThenTheMainWindowOpens)
 {
     const struct {
@@ -341,17 +343,21 @@ TEST_F(InstallerTest, AFailureIsReportedThenTheMainWindowOpens)
     }
 }
 
-// The shipment copies once per shipped version: not again at the next start, again
-// for a new version, and a copy that fails leaves the version unremembered.
+// The shipment copies once per shipped version: not again at the next start once
+// the installer has moved all six, but again after a start that did not get that
+// far, and again for a new version; a copy that fails changes no version.
 TEST_F(InstallerTest, ShipmentCopiesOncePerShippedVersion)
 {
     using Result = TemplateShipment::Result;
     EXPECT_EQ(TemplateShipment::shipNewTemplates().kind, Result::Copied);
     for (const QString &name : kTemplates)
         EXPECT_EQ(m_env.readFile(name), newTemplate(name));
-    EXPECT_EQ(m_env.readFile("scripts.version"), "3.2.2\n");
+    EXPECT_EQ(m_env.readFile("scripts.version.new"), "3.2.2\n");
+    // The program was ended before the installer ran.
+    EXPECT_EQ(TemplateShipment::shipNewTemplates().kind, Result::Copied);
     ASSERT_TRUE(runInstaller());
     delete existingForm<Form1>();
+    EXPECT_EQ(m_env.readFile("scripts.version"), "3.2.2\n");
 
     // Next start: nothing to copy, so the start-up window goes to the main window.
     EXPECT_EQ(TemplateShipment::shipNewTemplates().kind, Result::UpToDate);
@@ -359,19 +365,23 @@ TEST_F(InstallerTest, ShipmentCopiesOncePerShippedVersion)
         EXPECT_FALSE(QFile::exists(m_env.file(name))) << name.toStdString();
 
     ship("3.3.0");
-    QDir().mkpath(m_env.file("html_script2.txt"));  // cannot be replaced by a file
+    const QString lost = m_env.root() + "/res/scripts/html_script2.txt";
+    QFile::remove(lost);
     const Result failed = TemplateShipment::shipNewTemplates();
     EXPECT_EQ(failed.kind, Result::Failed);
-    EXPECT_TRUE(failed.error.startsWith(m_env.file("html_script2.txt") + ": ")) << failed.error.toStdString();
-    EXPECT_EQ(TemplateShipment::installedVersion(), "3.2.2");
+    EXPECT_TRUE(failed.error.startsWith(lost + ": ")) << failed.error.toStdString();
+    for (const QString &name : kTemplates)
+        EXPECT_FALSE(QFile::exists(m_env.file(name))) << "no half set: " << name.toStdString();
+    EXPECT_FALSE(QFile::exists(TemplateShipment::waitingVersionFile()));
     TemplateShipment::shipAtStart();
     ASSERT_EQ(m_prompt.records.size(), 1);
     EXPECT_TRUE(m_prompt.lastMessageText().startsWith(
-        "Die neuen Vorlagen für die Anmeldeseite konnten nicht in den Programmordner kopiert werden:\r\n"));
+        "Die neuen Vorlagen für die Anmeldeseite konnten nicht in den Programmordner kopiert werden:\r\n" + lost));
 
-    QDir(m_env.file("html_script2.txt")).removeRecursively();
+    ship("3.3.0");
     EXPECT_EQ(TemplateShipment::shipNewTemplates().kind, Result::Copied);
-    EXPECT_EQ(TemplateShipment::installedVersion(), "3.3.0");
+    EXPECT_EQ(m_env.readFile("scripts.version.new"), "3.3.0\n");
+    EXPECT_EQ(TemplateShipment::installedVersion(), "3.2.2");
 
     QFile::remove(m_env.root() + "/res/scripts/version");
     EXPECT_EQ(TemplateShipment::shipNewTemplates().kind, Result::NothingShipped);
