@@ -1,5 +1,6 @@
 #include "subscription/TemplateShipment.h"
 
+#include "common/AtomicFile.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "subscription/ScriptGenerator.h"
@@ -21,16 +22,8 @@ QString readStamp(const QString &path)
     return QString::fromUtf8(f.read(256)).trimmed();
 }
 
-// Whole-file write through a temporary file renamed over the target.
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        *error = out.errorString();
-        return false;
-    }
-    return true;
-}
+const QString kCannotWrite =
+    QStringLiteral("%1 kann nicht geschrieben werden (kein Schreibrecht im Ordner oder Datenträger voll).");
 
 }
 
@@ -72,19 +65,19 @@ Result shipNewTemplates()
         const QString from = shippedFolder() + "/" + name;
         QFile in(from);
         if (!in.open(QIODevice::ReadOnly))
-            return {Result::Failed, QStringLiteral("%1: %2").arg(from, in.errorString())};
+            return {Result::Failed, QStringLiteral("%1 kann nicht gelesen werden.").arg(from)};
         const QByteArray bytes = in.readAll();
         auto out = std::make_unique<QSaveFile>(ProgramFolder::file(name));
-        if (!out->open(QIODevice::WriteOnly) || out->write(bytes) != bytes.size())
-            return {Result::Failed, QStringLiteral("%1: %2").arg(out->fileName(), out->errorString())};
+        out->setDirectWriteFallback(false);
+        if (!out->open(QIODevice::WriteOnly) || out->write(bytes) != bytes.size() || !out->flush())
+            return {Result::Failed, kCannotWrite.arg(out->fileName())};
         copies.push_back(std::move(out));
     }
     for (const auto &out : copies)
         if (!out->commit())
-            return {Result::Failed, QStringLiteral("%1: %2").arg(out->fileName(), out->errorString())};
-    QString error;
-    if (!writeAtomically(waitingVersionFile(), shipped.toUtf8() + '\n', &error))
-        return {Result::Failed, QStringLiteral("%1: %2").arg(waitingVersionFile(), error)};
+            return {Result::Failed, kCannotWrite.arg(out->fileName())};
+    if (!AtomicFile::write(waitingVersionFile(), shipped.toUtf8() + '\n'))
+        return {Result::Failed, kCannotWrite.arg(waitingVersionFile())};
     return {Result::Copied, {}};
 }
 

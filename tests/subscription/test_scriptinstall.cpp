@@ -369,7 +369,7 @@ TEST_F(InstallerTest, ShipmentCopiesOncePerShippedVersion)
     QFile::remove(lost);
     const Result failed = TemplateShipment::shipNewTemplates();
     EXPECT_EQ(failed.kind, Result::Failed);
-    EXPECT_TRUE(failed.error.startsWith(lost + ": ")) << failed.error.toStdString();
+    EXPECT_EQ(failed.error, lost + " kann nicht gelesen werden.");
     for (const QString &name : kTemplates)
         EXPECT_FALSE(QFile::exists(m_env.file(name))) << "no half set: " << name.toStdString();
     EXPECT_FALSE(QFile::exists(TemplateShipment::waitingVersionFile()));
