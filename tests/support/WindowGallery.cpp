@@ -18,7 +18,10 @@
 #include "subscription/scriptinstall.h"
 #include "platform/widgets/xpProgress.h"
 #include "tests/support/TestEnvironment.h"
+#include "workbench/compose/abmeldelink1.h"
+#include "workbench/compose/abmeldelink2.h"
 #include "workbench/compose/nl_vorschau.h"
+#include "workbench/compose/textmarke1.h"
 #include "workbench/compose/uploadmessage.h"
 #include "workbench/compose/eigene_vorlage1.h"
 #include "workbench/compose/teilvorlage1.h"
@@ -58,6 +61,16 @@ const QByteArray kSenders = "Newsletter-Team;Beispiel GmbH;news@example.org;mail
 
 const QString kSentStatus = QStringLiteral("Wahr;anna.berg@example.org;Gesendet;19.12.2026 10:12:03\r\n"
                                "Falsch;bert.acker@example.org;Empfänger abgelehnt;19.12.2026 10:12:05\r\n");
+
+// The anchor dialog's second step, for a typed name.
+QWidget *anchorHintStep(GallerySession &s)
+{
+    auto *d = new textmarke1(s.form1());
+    d->txtMarke->setText(QStringLiteral("Kapitel 2"));
+    d->moxText1->setText(QStringLiteral("Zum zweiten Kapitel"));
+    d->showHint();
+    return d;
+}
 
 QWidget *mainWindowTab(GallerySession &s, int tab)
 {
@@ -255,6 +268,10 @@ QList<GalleryWindow> galleryWindows()
         {"absenderliste", true, [](S &s) -> QWidget * { return new absenderliste(s.form1()); }},
         {"nl_vorschau", true, [](S &s) -> QWidget * { return new nl_vorschau(s.form1()); }},
         {"vorschau_text", true, [](S &s) -> QWidget * { return new vorschau_text(s.form1()); }},
+        {"abmeldelink1", true, [](S &s) -> QWidget * { return new abmeldelink1(s.form1()); }},
+        {"abmeldelink2", true, [](S &s) -> QWidget * { return new abmeldelink2(s.form1()); }},
+        {"textmarke1_1_Eingabe", true, [](S &s) -> QWidget * { return new textmarke1(s.form1()); }},
+        {"textmarke1_2_Hinweis", true, [](S &s) { return anchorHintStep(s); }},
         {"eigene_vorlage1", true, ownTemplateEditor},
         {"teilvorlage1_header", true, [](S &s) { return partEditor(s, "Teilvorlagenbereich: HEADER", "header"); }},
         {"teilvorlage1_footer", true, [](S &s) { return partEditor(s, "Teilvorlagenbereich: FOOTER", "footer"); }},
