@@ -261,7 +261,8 @@ QList<GalleryWindow> galleryWindows()
         {"anabmeldung1_1_eMail-Text", true, [](S &s) { return tabOf(new anabmeldung1(s.form1()), 1); }},
         {"anabmeldung1_2_Header", true, [](S &s) { return tabOf(new anabmeldung1(s.form1()), 2); }},
         {"anabmeldung1_3_Erkannte_Felder", true, [](S &s) { return tabOf(new anabmeldung1(s.form1()), 3); }},
-        {"emailanab_konto", true, [](S &) -> QWidget * { return new emailanab_konto(); }},
+        // Opened by the mailbox window before that one is shown.
+        {"emailanab_konto", true, [](S &s) -> QWidget * { return new emailanab_konto(s.form1()); }},
         {"moxKinetel_Eigenschaften", true, propertyFrame},
         {"moxKinetel_frmAbout", true, [](S &) -> QWidget * { return new frmAbout(); }},
     };
