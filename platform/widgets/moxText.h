@@ -111,6 +111,7 @@ private:
     void loadHistory();
     void saveHistory() const;
     void browseForFile();
+    void showButton(bool visible);
 
     Style m_style = LineBox;
     QLabel *m_label = nullptr;
