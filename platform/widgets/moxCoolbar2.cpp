@@ -1,5 +1,7 @@
 #include "platform/widgets/moxCoolbar2.h"
 
+#include "platform/widgets/Captions.h"
+
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QToolBar>
@@ -28,6 +30,7 @@ void moxCoolbarButton::setCaption(const QString &caption)
         return;
     m_button->setText(caption);
     m_button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    updateAccessibleName();
 }
 
 QString moxCoolbarButton::ToolTip() const { return m_button ? m_button->toolTip() : QString(); }
@@ -35,6 +38,24 @@ void moxCoolbarButton::setToolTip(const QString &tip)
 {
     if (m_button)
         m_button->setToolTip(tip);
+    updateAccessibleName();
+}
+
+void moxCoolbarButton::setAccessibleName(const QString &name)
+{
+    m_accessibleName = name;
+    updateAccessibleName();
+}
+
+// A picture-only button is announced by its tooltip, or by the name given to it.
+void moxCoolbarButton::updateAccessibleName()
+{
+    if (!m_button)
+        return;
+    QString name = m_accessibleName;
+    if (name.isEmpty())
+        name = m_button->text().isEmpty() ? m_button->toolTip() : m_button->text();
+    m_button->setAccessibleName(Captions::plain(name));
 }
 
 bool moxCoolbarButton::Visible() const { return m_action && m_action->isVisible(); }

@@ -21,6 +21,8 @@ public:
     void setCaption(const QString &caption);  // text shown on the button ("" = picture only)
     QString ToolTip() const;
     void setToolTip(const QString &tip);
+    // Name for screen readers where the button shows neither caption nor tooltip.
+    void setAccessibleName(const QString &name);
     bool Visible() const;
     void setVisible(bool visible);
     // Drop-down entries of the button.
@@ -31,12 +33,14 @@ public:
 private:
     friend class moxCoolbar2;
     moxCoolbarButton(moxCoolbar2 *bar, const QString &key, bool separator);
+    void updateAccessibleName();
     moxCoolbar2 *m_bar;
     QString m_key;
     bool m_separator;
     QToolButton *m_button = nullptr;
     QAction *m_action = nullptr;
     QMenu *m_menu = nullptr;
+    QString m_accessibleName;
 };
 
 // Tool bar of keyed buttons; positions (separators included) count from 1.
