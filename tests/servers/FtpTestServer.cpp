@@ -17,6 +17,8 @@ bool FtpTestServer::start(const Options &options)
         args << "--cert" << options.certificates->certFile() << "--key" << options.certificates->keyFile();
     if (options.deadPassive)
         args << "--dead-passive";
+    if (options.cutUploadAfter > 0)
+        args << "--cut-upload-after" << QString::number(options.cutUploadAfter);
     m_port = m_process.start(ServerProcess::python(), args, m_dir.path() + "/stderr.log", true);
     return m_port > 0;
 }

@@ -22,6 +22,7 @@ public:
         QString password = "ftp-geheim";
         const TestCertificates *certificates = nullptr;
         bool deadPassive = false;  // refuses EPSV; PASV names a port where nothing listens
+        int cutUploadAfter = 0;    // > 0: every upload's data connection drops after this many bytes
     };
 
     FtpTestServer();

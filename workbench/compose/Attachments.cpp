@@ -39,8 +39,6 @@ Attachments::Attachments(Form1 *form) : QObject(form), m_form(form)
         if (key == "alle_anlagen")
             removeAll();
     });
-    if (QAction *upload = form->menuAction("uplo"))
-        connect(upload, &QAction::triggered, this, &Attachments::uploadLocalImages);
 }
 
 QStringList Attachments::paths() const

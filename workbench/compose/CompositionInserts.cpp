@@ -7,8 +7,8 @@
 #include "platform/widgets/moxTabStrip.h"
 #include "platform/widgets/moxText.h"
 #include "workbench/mainwindow/Form1.h"
+#include "workbench/mainwindow/WindowHooks.h"
 
-#include <QAction>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -21,44 +21,9 @@ std::function<QDate()> &todayFunction()
     static std::function<QDate()> fn;
     return fn;
 }
-
-QHash<QString, CompositionInserts::WindowOpener> &openers()
-{
-    static QHash<QString, CompositionInserts::WindowOpener> map;
-    return map;
-}
 }
 
-CompositionInserts::CompositionInserts(Form1 *form) : QObject(form), m_form(form)
-{
-    for (int i = 1; i <= 7; ++i) {
-        const QString item = QStringLiteral("fel%1").arg(i);
-        connectMenu(item, [this, item] { insertMarker(item); });
-    }
-    for (int i = 0; i <= 2; ++i) {
-        const QString item = QStringLiteral("da%1").arg(i);
-        connectMenu(item, [this, item] { insertDate(item); });
-    }
-    for (int n = 1; n <= 5; ++n)
-        connectMenu(QStringLiteral("nvor%1").arg(n), [this, n] { loadTemplate(n); });
-    connectMenu("eigenevor", [this] { loadTemplate(0); });
-    connectMenu("headereinf", [this] { insertPart("header"); });
-    connectMenu("haupteinf", [this] { insertPart("haupt"); });
-    connectMenu("footereinf", [this] { insertPart("footer"); });
-    connectMenu("headerentwi", [this] { openPartEditor("header"); });
-    connectMenu("hauptent", [this] { openPartEditor("haupt"); });
-    connectMenu("footerent", [this] { openPartEditor("footer"); });
-    connectMenu("vorlagemachen", [this] { openOwnTemplateEditor(); });
-    connectMenu("textmarke", [this] { openAnchorDialog(); });
-    connectMenu("abmelde", [this] { openUnsubscribeMailDialog(); });
-    connectMenu("ablink1", [this] { openUnsubscribeScriptDialog(); });
-}
-
-void CompositionInserts::connectMenu(const QString &name, std::function<void()> handler)
-{
-    if (QAction *action = m_form->menuAction(name))
-        connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
-}
+CompositionInserts::CompositionInserts(Form1 *form) : QObject(form), m_form(form) {}
 
 QString CompositionInserts::markerHtml(const QString &item)
 {
@@ -176,18 +141,6 @@ void CompositionInserts::insertPart(const QString &partKey)
         insertHtml(html);
 }
 
-void CompositionInserts::setWindowOpener(const QString &windowName, WindowOpener open)
-{
-    openers().insert(windowName, std::move(open));
-}
-
-void CompositionInserts::openWindow(const QString &windowName, const QString &caption, const QString &partKey)
-{
-    const WindowOpener open = openers().value(windowName);
-    if (open)
-        open(caption, partKey);
-}
-
 void CompositionInserts::openPartEditor(const QString &partKey)
 {
     static const QHash<QString, QString> captions = {
@@ -196,21 +149,28 @@ void CompositionInserts::openPartEditor(const QString &partKey)
         {"footer", "Teilvorlagenbereich: FOOTER"},
     };
     if (captions.contains(partKey))
-        openWindow("teilvorlage1", captions.value(partKey), partKey);
+        openHookedWindow(Form1::windowHooks().openPartEditor, "teilvorlage1", m_form, captions.value(partKey),
+                         partKey);
 }
 
-void CompositionInserts::openOwnTemplateEditor() { openWindow("eigene_vorlage1"); }
+void CompositionInserts::openOwnTemplateEditor()
+{
+    openHookedWindow(Form1::windowHooks().openOwnTemplateEditor, "eigene_vorlage1", m_form);
+}
 
-void CompositionInserts::openAnchorDialog() { openWindow("textmarke1"); }
+void CompositionInserts::openAnchorDialog()
+{
+    openHookedWindow(Form1::windowHooks().openAnchorDialog, "textmarke1", m_form);
+}
 
 void CompositionInserts::openUnsubscribeMailDialog()
 {
     m_form->moxTabStrip1->setSelectedTab(kNewsletterTab);
-    openWindow("abmeldelink1");
+    openHookedWindow(Form1::windowHooks().openUnsubscribeMailDialog, "abmeldelink1", m_form);
 }
 
 void CompositionInserts::openUnsubscribeScriptDialog()
 {
     m_form->moxTabStrip1->setSelectedTab(kNewsletterTab);
-    openWindow("abmeldelink2");
+    openHookedWindow(Form1::windowHooks().openUnsubscribeScriptDialog, "abmeldelink2", m_form);
 }

@@ -8,7 +8,8 @@ class Form1;
 
 // The "&Newsletter" menu commands that fill the editor: markers, today's date,
 // the built-in and own templates, the part templates and the windows that
-// design them or insert anchors and unsubscribe links.
+// design them or insert anchors and unsubscribe links (through their hooks in
+// Form1::windowHooks()). Form1Commands wires them to the menu.
 class CompositionInserts : public QObject {
     Q_OBJECT
 public:
@@ -44,16 +45,7 @@ public:
     void openUnsubscribeMailDialog();
     void openUnsubscribeScriptDialog();
 
-    // Windows that other work provides ("teilvorlage1", "eigene_vorlage1",
-    // "textmarke1", "abmeldelink1", "abmeldelink2"): the opener shows the window
-    // modally with the caption and part key given (empty where unused). Until
-    // one is set, the command only does its own steps.
-    using WindowOpener = std::function<void(const QString &caption, const QString &partKey)>;
-    static void setWindowOpener(const QString &windowName, WindowOpener open);
-
 private:
-    void openWindow(const QString &windowName, const QString &caption = {}, const QString &partKey = {});
-    void connectMenu(const QString &name, std::function<void()> handler);
     void insertHtml(const QString &html);
 
     Form1 *m_form;

@@ -13,59 +13,30 @@
 #include "platform/widgets/moxText.h"
 #include "platform/widgets/xpCheck.h"
 #include "workbench/mainwindow/Form1.h"
+#include "workbench/mainwindow/WindowHooks.h"
 #include "workbench/recipients/RecipientList.h"
 #include "workbench/compose/uploadmessage.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QSignalBlocker>
 #include <optional>
 
 namespace {
 constexpr int kQuickSaveButton = 5;
-constexpr int kSettingsTab = 2;
 constexpr int kUploadTab = 3;
 constexpr int kNewsletterTab = 5;
-
-QHash<QString, std::function<void()>> &openers()
-{
-    static QHash<QString, std::function<void()>> map;
-    return map;
-}
-
-void openWindow(const QString &name)
-{
-    const std::function<void()> open = openers().value(name);
-    if (open)
-        open();
-}
-
 }
 
 DocumentCommands::DocumentCommands(Form1 *form) : QObject(form), m_form(form)
 {
-    connect(form->Coolbar1, &moxCoolbar2::ButtonClick, this, &DocumentCommands::buttonClick);
-    connect(form->Coolbar1, &moxCoolbar2::MenuClick, this, &DocumentCommands::menuClick);
     connect(form->HTMLed1, &HTMLed::Changed, this, &DocumentCommands::markModified);
     connect(form->HTMLed1, &HTMLed::Modified, this, &DocumentCommands::markModified);
-    // The menu's help and update items run the same steps as their tool-bar keys.
-    if (QAction *help = form->menuAction("hil1"))
-        connect(help, &QAction::triggered, this, &DocumentCommands::openHelp);
-    if (QAction *update = form->menuAction("onupda"))
-        connect(update, &QAction::triggered, this, &DocumentCommands::onlineUpdate);
     connect(form->txtBetreff, &moxText::Change, this,
             [this] { m_form->HTMLed1->setDocumentTitle(m_form->txtBetreff->Text()); });
-}
-
-void DocumentCommands::setWindowOpener(const QString &windowName, std::function<void()> open)
-{
-    openers().insert(windowName, std::move(open));
 }
 
 QString DocumentCommands::captionFor(const QString &file, bool modified)
@@ -86,36 +57,6 @@ void DocumentCommands::setQuickSaveEnabled(bool enabled)
 }
 
 void DocumentCommands::showCaption(bool modified) { m_form->setWindowTitle(captionFor(currentFile(), modified)); }
-
-void DocumentCommands::buttonClick(const QString &key)
-{
-    if (key == "neu")
-        newDocument();
-    else if (key == "laden")
-        openDocument();
-    else if (key == "speichern")
-        saveDocumentAs();
-    else if (key == "speichern2")
-        quickSave();
-    else if (key == "beenden")
-        quitFromToolbar();
-    else if (key == "helpi")
-        openHelp();
-    else if (key == "anab_bar")
-        checkSubscriptions();
-    else if (key == "info")
-        showAbout();
-    else if (key == "upda")
-        onlineUpdate();
-}
-
-void DocumentCommands::menuClick(int /*buttonIndex*/, const QString &itemKey)
-{
-    if (itemKey == "ein_absender")
-        m_form->moxTabStrip1->setSelectedTab(kSettingsTab);
-    else if (itemKey == "ein_upload")
-        m_form->moxTabStrip1->setSelectedTab(kUploadTab);
-}
 
 void DocumentCommands::markModified()
 {
@@ -165,11 +106,10 @@ void DocumentCommands::newDocument()
     m_form->Check1->setValue(0);
     m_form->moxTabStrip1->setSelectedTab(kNewsletterTab);
 
-    QPointer<uploadmessage> hint = new uploadmessage(m_form);
+    auto *hint = new uploadmessage(m_form);
     connect(hint, &uploadmessage::settingsRequested, this,
             [this] { m_form->moxTabStrip1->setSelectedTab(kUploadTab); });
-    hint->exec();
-    delete hint.data();
+    execAndDelete(hint);
     if (isUnloadingAllForms())
         return;
 
@@ -288,13 +228,19 @@ void DocumentCommands::checkSubscriptions()
     // The check adds and deletes rows that a send run may be walking.
     if (m_form->refuseWhileBusy())
         return;
-    openWindow("anabmeldung1");
+    if (!openHookedWindow(Form1::windowHooks().openSubscriptionCheck, "anabmeldung1", m_form))
+        return;
     if (isUnloadingAllForms())
         return;
     m_form->recipientList()->SaveRecipientList();
 }
 
-void DocumentCommands::showAbout() { openWindow("copyright1"); }
+QString DocumentCommands::updatesThroughPackageText()
+{
+    return QStringLiteral("Für diese Installation gibt es kein eigenes Update-Modul.\r\r"
+                          "Neue Versionen von Orvane-Newsletter erhalten Sie über die Paketverwaltung "
+                          "Ihres Systems.");
+}
 
 QString DocumentCommands::updaterPath()
 {
@@ -311,6 +257,14 @@ void DocumentCommands::onlineUpdate()
 {
     if (m_form->refuseWhileBusy())
         return;
+    // Updates come through the package; an updater runs only when one is installed,
+    // and without one the program must not close for nothing.
+    const QString updater = updaterPath();
+    if (updater.isEmpty()) {
+        MsgBox(updatesThroughPackageText(), Prompt::Buttons::Ok, Prompt::Icon::Information,
+               QStringLiteral("Online-Update"));
+        return;
+    }
     const QString question = QStringLiteral("Um das Update-Modul nun aufzurufen, wird das Programm\r"
                                             "für diesen Vorgang kurz geschlossen.\r"
                                             "\r"
@@ -323,9 +277,6 @@ void DocumentCommands::onlineUpdate()
     if (MsgBox(question, Prompt::Buttons::YesNo, Prompt::Icon::Information, QStringLiteral("Online-Update"))
         != Prompt::Answer::Yes)
         return;
-    // Updates come through the package; an updater runs only when one is installed.
-    const QString updater = updaterPath();
-    if (!updater.isEmpty())
-        StartProgram(updater);
+    StartProgram(updater);
     UnloadAllForms();
 }

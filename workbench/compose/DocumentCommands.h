@@ -1,13 +1,12 @@
 #pragma once
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class Form1;
 
 // The tool-bar commands on the newsletter document (new, open, save as, quick
-// save), quit, help, subscriptions, About and update, with the current file kept
-// in Label15, the caption and the quick-save button.
+// save), quit, help, subscriptions and update, with the current file kept in
+// Label15, the caption and the quick-save button. Form1Commands wires them.
 class DocumentCommands : public QObject {
     Q_OBJECT
 public:
@@ -23,14 +22,12 @@ public:
     static void deleteFolderFiles(const QString &folder);
     // The updater that may lie beside the installed program ("" when none).
     static QString updaterPath();
+    // What the update command says when no updater is installed beside the program.
+    static QString updatesThroughPackageText();
     // The start page of the help.
     static QString helpStartPage();
 
     QString currentFile() const;
-
-    // Tool-bar keys; unknown keys do nothing.
-    void buttonClick(const QString &key);
-    void menuClick(int buttonIndex, const QString &itemKey);
 
     void newDocument();
     void openDocument();
@@ -40,14 +37,10 @@ public:
     // Also the menu items "&Hilfe" and "Online-&Update starten...".
     void openHelp();
     void onlineUpdate();
+    // Opens anabmeldung1 through its hook, then saves the recipient list.
     void checkSubscriptions();
-    void showAbout();
     // Both editor change events.
     void markModified();
-
-    // Windows that other work provides ("anabmeldung1", "copyright1"): the
-    // opener shows the window modally. Until one is set, the command skips it.
-    static void setWindowOpener(const QString &windowName, std::function<void()> open);
 
 private:
     void setCurrentFile(const QString &file);

@@ -15,7 +15,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 nl_vorschau::nl_vorschau(Form1 *form, QWidget *parent)
@@ -36,18 +35,16 @@ nl_vorschau::~nl_vorschau() = default;
 
 void nl_vorschau::showModal(Form1 *form)
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<nl_vorschau> window = new nl_vorschau(form);
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
+    execAndDelete(new nl_vorschau(form));
 }
 
 QString nl_vorschau::filePath() { return ProgramFolder::file(QStringLiteral("vorschau.html")); }
 
 QString nl_vorschau::previewFileText(const QString &subject, const QString &documentHtml)
 {
-    return QStringLiteral("<title>Orvane-Newsletter Vorschau : ") + subject + QStringLiteral("</title>") + documentHtml;
+    // The subject is typed text, not markup: a "<" or "&" must not end or break the title.
+    return QStringLiteral("<title>Orvane-Newsletter Vorschau : ") + subject.toHtmlEscaped() + QStringLiteral("</title>")
+           + documentHtml;
 }
 
 void nl_vorschau::createControls()

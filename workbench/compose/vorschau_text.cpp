@@ -7,7 +7,6 @@
 #include "platform/widgets/Captions.h"
 #include "platform/widgets/moxText.h"
 
-#include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QResizeEvent>
@@ -48,11 +47,7 @@ vorschau_text::~vorschau_text() = default;
 
 void vorschau_text::showModal(Form1 *form)
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<vorschau_text> window = new vorschau_text(form);
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
+    execAndDelete(new vorschau_text(form));
 }
 
 QRect vorschau_text::boxGeometry(const QSize &size)

@@ -18,10 +18,10 @@
 #include "platform/widgets/xpCheck.h"
 #include "platform/widgets/xpOption.h"
 #include "platform/widgets/xpProgress.h"
-#include "workbench/recipients/AddressImport.h"
 #include "workbench/compose/Attachments.h"
 #include "workbench/compose/CompositionInserts.h"
 #include "workbench/compose/DocumentCommands.h"
+#include "workbench/mainwindow/Form1Commands.h"
 #include "workbench/mainwindow/Form1Menus.h"
 #include "workbench/mainwindow/Form1Pictures.h"
 #include "workbench/mainwindow/Form1TabArchive.h"
@@ -34,7 +34,7 @@
 #include "workbench/mainwindow/Form1TabUpload.h"
 #include "workbench/mainwindow/Form1TabWelcome.h"
 #include "workbench/mainwindow/Form1Toolbar.h"
-#include "workbench/mainwindow/MenuCommands.h"
+#include "workbench/mainwindow/WindowHooks.h"
 #include "workbench/recipients/RecipientList.h"
 #include "workbench/recipients/RecipientSearch.h"
 #include "workbench/sending/RunState.h"
@@ -73,15 +73,11 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
 
 Form1::~Form1() = default;
 
-namespace {
-QList<Form1::Extension> &extensions()
+WindowHooks &Form1::windowHooks()
 {
-    static QList<Form1::Extension> list;
-    return list;
+    static WindowHooks hooks;
+    return hooks;
 }
-}
-
-void Form1::addExtension(Extension extension) { extensions().append(std::move(extension)); }
 
 void Form1::createControls()
 {
@@ -190,11 +186,6 @@ void Form1::createControls()
     moxTabStrip1->setSelectedTab(1);
 
     connect(Command2, &moxCommand3::Click, this, &Form1::showLogWindow);
-    // "Programm beenden..." ends at once, without a question, like the close box.
-    connect(menuAction(QStringLiteral("beende")), &QAction::triggered, this, [this] {
-        if (!refuseWhileBusy())
-            UnloadAllForms();
-    });
 }
 
 void Form1::createSubjects()
@@ -208,10 +199,7 @@ void Form1::createSubjects()
     m_documentCommands = new DocumentCommands(this);
     m_compositionInserts = new CompositionInserts(this);
     m_attachments = new Attachments(this);
-    new MenuCommands(this);
-    AddressImport::connectOpeners(this);
-    for (const Extension &extension : extensions())
-        extension(this);
+    m_commands = new Form1Commands(this);
 }
 
 void Form1::ensureLoaded()

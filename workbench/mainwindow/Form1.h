@@ -18,11 +18,12 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QAction;
 
+class Form1Commands;
 class Form1Menus;
+struct WindowHooks;
 
 class RecipientList;
 class RecipientSearch;
@@ -46,10 +47,9 @@ public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
 
-    // Windows of libraries above the workbench (the sign-up service) attach to
-    // every new main window through these; registered once at start.
-    using Extension = std::function<void(Form1 *)>;
-    static void addExtension(Extension extension);
+    // The openers of windows that other libraries build (the sign-up service,
+    // the template installer and editors, the link dialogs); set once at start.
+    static WindowHooks &windowHooks();
 
     // Runs the load step unless it ran already.
     void ensureLoaded();
@@ -81,6 +81,8 @@ public:
     DocumentCommands *documentCommands() const { return m_documentCommands; }
     CompositionInserts *compositionInserts() const { return m_compositionInserts; }
     Attachments *attachments() const { return m_attachments; }
+    // The menu entries' and tool-bar keys' commands.
+    Form1Commands *commands() const { return m_commands; }
 
     // ---- Controls, named as given ----
     moxTabStrip *moxTabStrip1 = nullptr;   // nine tabs, counted from 1
@@ -176,6 +178,7 @@ private:
     bool m_loaded = false;
     bool m_loading = false;
     Form1Menus *m_menus = nullptr;
+    Form1Commands *m_commands = nullptr;
 
     RecipientList *m_recipientList = nullptr;
     RecipientSearch *m_recipientSearch = nullptr;

@@ -17,12 +17,10 @@
 #include "platform/widgets/moxDataGrid.h"
 #include "platform/widgets/moxText.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -140,7 +138,7 @@ void AddressImport::ReadImportPreview()
         BusyCursor busy;
         Grid3->LockRedraw(true);
         addPreviewColumns(Grid3);
-        file = LineFile::read(path);
+        file = LineFile::read(path, LineFile::LoneLf::EndsLine);
         if (file.ok()) {
             for (const QString &line : file.lines)
                 Grid3->AddRow(rowTextOfLine(line));
@@ -205,22 +203,9 @@ void AddressImport::showImportModal()
 {
     if (refuseWhileRunning())
         return;
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<Window> window = new Window;
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
+    execAndDelete(new Window);
 }
 
 void import1::showModal() { showImportModal<import1>(); }
 void import2::showModal() { showImportModal<import2>(); }
 
-void AddressImport::connectOpeners(Form1 *form)
-{
-    if (QAction *a = form->menuAction(QStringLiteral("emailmit")))
-        connect(a, &QAction::triggered, form, [] { import1::showModal(); });
-    if (QAction *a = form->menuAction(QStringLiteral("nuremail")))
-        connect(a, &QAction::triggered, form, [] { import2::showModal(); });
-    if (QAction *a = form->menuAction(QStringLiteral("expo")))
-        connect(a, &QAction::triggered, form, [] { export1::showModal(); });
-}

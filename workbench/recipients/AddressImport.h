@@ -22,9 +22,6 @@ public:
     // "&Importieren": appends every preview row to emails.dat, then asks for a restart.
     void AppendImportToList();
 
-    // Wires the menu entries "emailmit", "nuremail" and "expo" to their windows.
-    static void connectOpeners(Form1 *form);
-
     // Sets up the five preview columns (kept when the grid has them already).
     static void addPreviewColumns(moxDataGrid *grid);
     // The text of the restart message after an import.

@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
-#include <QPointer>
 #include <QToolTip>
 
 #include <optional>
@@ -201,10 +200,14 @@ bool RecipientList::takeInAppendedLines()
         return false;
     if (fingerprintOf(QByteArrayView(bytes).first(m_storedSize)) != m_storedFingerprint)
         return false;  // changed in place, not appended to
-    // The importers end every line they add with CR LF; what they appended reads
-    // as lines of its own even after a stored last line that had none.
+    // The importers end every line they add with CR LF, and put one after a stored
+    // last line that had none; that one closes a row the grid already shows.
+    QByteArray appended = bytes.mid(m_storedSize);
+    if (LineFile::lacksFinalLineEnd(QByteArrayView(bytes).first(m_storedSize))
+        && appended.startsWith("\r\n"))
+        appended.remove(0, 2);
     m_form->Grid1->LockRedraw(true);
-    addRows(LineFile::splitLines(AnsiCodec::decode(bytes.mid(m_storedSize))));
+    addRows(LineFile::splitLines(AnsiCodec::decode(appended)));
     m_form->Grid1->LockRedraw(false);
     return true;
 }
@@ -387,15 +390,14 @@ void RecipientList::AddRecipient()
     // A new first row would shift the rows a running send walks.
     if (m_form->refuseWhileBusy())
         return;
-    QPointer<hinedit> dialog = defaultForm<hinedit>();
+    hinedit *dialog = defaultForm<hinedit>();
     dialog->setGrid(m_form->Grid1);
     dialog->Label3->setText(QStringLiteral("Neuen Empfänger anlegen..."));
     dialog->setWindowTitle(QStringLiteral("Neuer Empfänger"));
     dialog->clearFields();
     dialog->Command3->hide();
     dialog->Command1->show();
-    dialog->exec();
-    delete dialog.data();
+    execAndDelete(dialog);
     if (isUnloadingAllForms())
         return;
     SaveRecipientList();
@@ -409,15 +411,14 @@ void RecipientList::EditRecipient()
     const int row = grid->Row();
     if (row < 1)
         return;
-    QPointer<hinedit> dialog = defaultForm<hinedit>();
+    hinedit *dialog = defaultForm<hinedit>();
     dialog->setGrid(grid);
     dialog->Label3->setText(QStringLiteral("Vorhandenen Empfänger editieren..."));
     dialog->setWindowTitle(QStringLiteral("Empfänger editieren"));
     dialog->Command1->hide();
     dialog->Command3->show();
     dialog->fillFromRow(row);
-    dialog->exec();
-    delete dialog.data();
+    execAndDelete(dialog);
     if (isUnloadingAllForms())
         return;
     SaveRecipientList();

@@ -15,7 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,11 +80,7 @@ export1::~export1() = default;
 
 void export1::showModal()
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<export1> window = new export1;
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
+    execAndDelete(new export1);
 }
 
 void export1::LoadExportPreview()

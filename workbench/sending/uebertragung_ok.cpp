@@ -1,11 +1,11 @@
 #include "workbench/sending/uebertragung_ok.h"
 
+#include "common/Forms.h"
 #include "platform/widgets/moxCommand3.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 
@@ -53,8 +53,5 @@ uebertragung_ok::uebertragung_ok(const QString &subject, QWidget *parent) : QDia
 
 void uebertragung_ok::showCompletion(const QString &subject, QWidget *parent)
 {
-    QPointer<uebertragung_ok> dialog = new uebertragung_ok(subject, parent);
-    dialog->exec();
-    if (dialog)
-        dialog->deleteLater();
+    execAndDelete(new uebertragung_ok(subject, parent));
 }

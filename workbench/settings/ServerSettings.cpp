@@ -14,7 +14,6 @@
 #include "platform/widgets/xpCheck.h"
 #include "platform/widgets/xpOption.h"
 
-#include <QAction>
 #include <QDir>
 
 namespace {
@@ -59,10 +58,8 @@ ServerSettings::ServerSettings(Form1 *form) : QObject(form), m_form(form)
     connect(m_form->Command8, &moxCommand3::Click, this, &ServerSettings::openArchiveFolder);
     connect(m_form->txtServerPfad, &moxText::ButtonClick, this, &ServerSettings::showServerPathHelp);
     connect(m_form->txtHTTPPfad, &moxText::ButtonClick, this, &ServerSettings::showHttpPathHelp);
-    // The sender profiles open from tab 2 and from the file menu.
+    // The sender profiles; the file menu's "absende" opens them too (Form1Commands).
     connect(m_form->Command7, &moxCommand3::Click, this, [this] { absenderliste::showModal(m_form); });
-    if (QAction *entry = m_form->menuAction(QStringLiteral("absende")))
-        connect(entry, &QAction::triggered, this, [this] { absenderliste::showModal(m_form); });
 }
 
 QString ServerSettings::archiveFolder() { return ProgramFolder::file(QStringLiteral("archiv")); }

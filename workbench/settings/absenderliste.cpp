@@ -16,7 +16,6 @@
 
 #include <QIcon>
 #include <QLabel>
-#include <QPointer>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,11 +73,7 @@ absenderliste::~absenderliste() = default;
 
 void absenderliste::showModal(Form1 *form)
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<absenderliste> window = new absenderliste(form);
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
+    execAndDelete(new absenderliste(form));
 }
 
 QString absenderliste::filePath() { return ProgramFolder::file(QStringLiteral("email_daten.dat")); }

@@ -1,16 +1,10 @@
 #include "workbench/startup/Startup.h"
 
-#include "workbench/support/fehlerform.h"
+#include "common/Forms.h"
+#include "workbench/mainwindow/Form1.h"
+#include "workbench/mainwindow/WindowHooks.h"
 #include "workbench/startup/frmSplash.h"
-#include "workbench/startup/scriptinstall.h"
-
-namespace {
-std::function<void()> &installerOpener()
-{
-    static std::function<void()> opener;
-    return opener;
-}
-}
+#include "workbench/support/fehlerform.h"
 
 void startProgram()
 {
@@ -21,10 +15,9 @@ void startProgram()
 
 void openTemplateInstaller()
 {
-    if (installerOpener())
-        installerOpener()();
-    else
-        scriptinstall::Show();
+    if (openHookedWindow(Form1::windowHooks().openTemplateInstaller, "scriptinstall"))
+        return;
+    // Without the installer the templates stay where they are; the program still starts.
+    frmSplash::restoreDefaultPointer();
+    defaultForm<Form1>()->show();
 }
-
-void setTemplateInstallerOpener(std::function<void()> opener) { installerOpener() = std::move(opener); }

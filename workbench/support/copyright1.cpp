@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -63,11 +62,7 @@ copyright1::~copyright1() = default;
 
 void copyright1::showModal()
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<copyright1> window = new copyright1();
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
+    execAndDelete(new copyright1());
 }
 
 QString copyright1::versionLine()

@@ -320,12 +320,9 @@ void fehlerform::report(int number, const QString &description, const QString &f
     if (form->isVisible())
         return; // already open over the failed procedure
     form->setWindowModality(Qt::ApplicationModal);
-    QPointer<fehlerform> guard(form);
-    guard->exec();
+    execAndDelete(form);
     // Unloaded: the next report starts from the design template.
     form = nullptr;
-    if (guard && !isUnloadingAllForms())
-        guard->deleteLater();
 }
 
 void fehlerform::installAsErrorReport() { setErrorReportHandler(&fehlerform::report); }

@@ -1,6 +1,6 @@
 // The attachment list on tab 6 and the image upload command, on the real main window.
 #include "common/Forms.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/SecretProtection.h"
 #include "common/Settings.h"
 #include "platform/widgets/HTMLed.h"

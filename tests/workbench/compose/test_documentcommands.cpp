@@ -3,7 +3,7 @@
 #include "common/Forms.h"
 #include "common/Product.h"
 #include "common/ProgramFolder.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/Shell.h"
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxDataGrid.h"
@@ -15,6 +15,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "workbench/compose/DocumentCommands.h"
 #include "workbench/mainwindow/Form1.h"
+#include "workbench/mainwindow/WindowHooks.h"
 #include "workbench/sending/RunState.h"
 #include "workbench/compose/uploadmessage.h"
 
@@ -118,6 +119,20 @@ protected:
     TestEnvironment env{true};
     ScriptedPrompt prompt;
     QList<ShellCall> launched;
+
+    // A stand-in updater beside the test binary, removed again with the guard.
+    struct InstalledUpdater {
+        QString path = ProgramFolder::installFolder() + "/orvane-newsletter-update";
+        InstalledUpdater()
+        {
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly))
+                f.write("#!/bin/sh\nexit 0\n");
+            f.close();
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        ~InstalledUpdater() { QFile::remove(path); }
+    };
     Form1 *form = nullptr;
 };
 
@@ -223,6 +238,8 @@ TEST_F(DocumentCommandsTest, QuestionsReadExactlyAndOnlyTheConfirmingAnswerActs)
                         "Bitte sichern Sie zurvor Ihre eingegebenen Daten.\r\r"
                         "Soll das Update-Modul nun aufgerufen werden?")},
     };
+    // The update asks only when there is an updater to start.
+    const InstalledUpdater updater;
     for (const Case &c : cases) {
         prompt.clear();
         prompt.answer(c.answer);
@@ -383,10 +400,12 @@ TEST_F(DocumentCommandsTest, FailedOpenOrSaveIsShownAndKeepsTheCurrentFile)
 TEST_F(DocumentCommandsTest, SubscriptionCheckIsFollowedBySavingTheRecipients)
 {
     int opened = 0;
-    DocumentCommands::setWindowOpener("anabmeldung1", [&] {
+    const WindowHooks saved = Form1::windowHooks();
+    Form1::windowHooks().openSubscriptionCheck = [&](Form1 *opener) {
+        EXPECT_EQ(opener, form);
         ++opened;
         form->Grid1->AddRow("Wahr\tneu@example.org\tNeu\tLeser\tFrau", 1);
-    });
+    };
     press("anab_bar");
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(env.readFile("emails.dat").contains("neu@example.org"));
@@ -396,7 +415,7 @@ TEST_F(DocumentCommandsTest, SubscriptionCheckIsFollowedBySavingTheRecipients)
     press("anab_bar");
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(prompt.lastMessageText(), RunState::refusal());
-    DocumentCommands::setWindowOpener("anabmeldung1", {});
+    Form1::windowHooks() = saved;
 }
 
 TEST_F(DocumentCommandsTest, SubjectIsCopiedIntoTheTitleOnEveryChange)
@@ -521,14 +540,33 @@ TEST_F(DocumentCommandsTest, QuitAndUpdateAreRefusedWhileASendRunIsActive)
     }
 }
 
-TEST_F(DocumentCommandsTest, UpdateAsksThenEndsWithoutAnInstalledUpdater)
+TEST_F(DocumentCommandsTest, WithoutAnInstalledUpdaterUpdateSaysSoAndTheProgramStays)
 {
-    // Tool button and menu item ask the same question; No keeps the program.
+    // The test binary's folder holds no updater: tool button and menu item both
+    // tell where updates come from, ask nothing, start nothing and end nothing.
+    ASSERT_TRUE(DocumentCommands::updaterPath().isEmpty());
+    press("upda");
+    form->menuAction("onupda")->trigger();
+    EXPECT_EQ(g_quits, 0);
+    EXPECT_TRUE(launched.isEmpty());
+    ASSERT_EQ(prompt.records.size(), 2);
+    for (const ScriptedPrompt::Record &r : prompt.records) {
+        EXPECT_EQ(r.message.title, "Online-Update");
+        EXPECT_EQ(r.message.buttons, Prompt::Buttons::Ok);
+        EXPECT_EQ(r.message.text, DocumentCommands::updatesThroughPackageText());
+        EXPECT_TRUE(r.message.text.contains("Paketverwaltung"));
+    }
+}
+
+TEST_F(DocumentCommandsTest, UpdateAsksTheSameQuestionFromButtonAndMenu)
+{
+    const InstalledUpdater updater;
     prompt.answer(Prompt::Answer::No);
     press("upda");
     prompt.answer(Prompt::Answer::No);
     form->menuAction("onupda")->trigger();
     EXPECT_EQ(g_quits, 0);
+    EXPECT_TRUE(launched.isEmpty());
     ASSERT_EQ(prompt.records.size(), 2);
     for (const ScriptedPrompt::Record &r : prompt.records) {
         EXPECT_EQ(r.message.title, "Online-Update");
@@ -536,29 +574,12 @@ TEST_F(DocumentCommandsTest, UpdateAsksThenEndsWithoutAnInstalledUpdater)
         EXPECT_EQ(r.message.text.count('\r'), 8);
         EXPECT_TRUE(r.message.text.endsWith("Soll das Update-Modul nun aufgerufen werden?"));
     }
-
-    // The test binary's folder holds no updater: nothing starts, the program ends.
-    ASSERT_TRUE(DocumentCommands::updaterPath().isEmpty());
-    prompt.answer(Prompt::Answer::Yes);
-    press("upda");
-    EXPECT_EQ(g_quits, 1);
-    EXPECT_TRUE(launched.isEmpty());
 }
 
 TEST_F(DocumentCommandsTest, UpdaterBesideTheProgramStartsButNeverFromTheDataFolder)
 {
-    const QString updater = ProgramFolder::installFolder() + "/orvane-newsletter-update";
-    {
-        QFile f(updater);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nexit 0\n");
-    }
-    QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    struct Remove {
-        QString path;
-        ~Remove() { QFile::remove(path); }
-    } cleanup{updater};
-
+    const InstalledUpdater installed;
+    const QString updater = installed.path;
     EXPECT_EQ(DocumentCommands::updaterPath(), updater);
     prompt.answer(Prompt::Answer::Yes);
     press("upda");

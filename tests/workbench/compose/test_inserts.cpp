@@ -2,7 +2,7 @@
 // through the real editor and a seeded temporary program folder.
 #include "common/Forms.h"
 #include "common/ProgramFolder.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxCoolbar2.h"
 #include "platform/widgets/moxTabStrip.h"
@@ -11,6 +11,7 @@
 #include "workbench/compose/CompositionInserts.h"
 #include "workbench/compose/DocumentCommands.h"
 #include "workbench/mainwindow/Form1.h"
+#include "workbench/mainwindow/WindowHooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,8 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char *name : {"teilvorlage1", "eigene_vorlage1", "textmarke1", "abmeldelink1", "abmeldelink2"})
-            CompositionInserts::setWindowOpener(name, {});
+        Form1::windowHooks() = m_savedHooks;
         CompositionInserts::setToday({});
         QList<QPointer<QWidget>> windows;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -58,6 +58,7 @@ protected:
     TestEnvironment env{true};
     ScriptedPrompt prompt;
     Form1 *form = nullptr;
+    const WindowHooks m_savedHooks = Form1::windowHooks();
 };
 
 TEST_F(InsertsTest, MarkersGoInEscapedAndReadBackInBothForms)
@@ -254,10 +255,18 @@ TEST_F(InsertsTest, WindowsOpenWithTheirCaptionPartKeyAndTab)
         int tab;
     };
     QList<Opened> opened;
-    for (const char *name : {"teilvorlage1", "eigene_vorlage1", "textmarke1", "abmeldelink1", "abmeldelink2"})
-        CompositionInserts::setWindowOpener(name, [&, name](const QString &caption, const QString &key) {
-            opened.append({name, caption, key, form->moxTabStrip1->SelectedTab()});
-        });
+    auto record = [&](const char *name, Form1 *opener, const QString &caption = {}, const QString &key = {}) {
+        EXPECT_EQ(opener, form);
+        opened.append({name, caption, key, form->moxTabStrip1->SelectedTab()});
+    };
+    WindowHooks &hooks = Form1::windowHooks();
+    hooks.openPartEditor = [&](Form1 *f, const QString &caption, const QString &key) {
+        record("teilvorlage1", f, caption, key);
+    };
+    hooks.openOwnTemplateEditor = [&](Form1 *f) { record("eigene_vorlage1", f); };
+    hooks.openAnchorDialog = [&](Form1 *f) { record("textmarke1", f); };
+    hooks.openUnsubscribeMailDialog = [&](Form1 *f) { record("abmeldelink1", f); };
+    hooks.openUnsubscribeScriptDialog = [&](Form1 *f) { record("abmeldelink2", f); };
     struct Case {
         const char *item, *window, *caption, *key;
         int tab;

@@ -4,7 +4,7 @@
 #include "common/Forms.h"
 #include "common/ProgramFolder.h"
 #include "common/RuntimeError.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/Shell.h"
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxCommand3.h"
@@ -81,10 +81,21 @@ protected:
 
 TEST_F(PreviewTest, HtmlPreviewWritesTitleAndDocumentAndOpensTheFileInTheBrowser)
 {
+    // The subject is text: in the title it is escaped, so it can neither end the
+    // title early nor add markup.
     struct Case {
         QString subject;
+        QString titleText;
     };
-    for (const Case &c : {Case{QStringLiteral("Juni-Ausgabe: Neues & Altes")}, Case{QString()}}) {
+    const Case cases[] = {
+        {QStringLiteral("Juni-Ausgabe: Neues & Altes"), QStringLiteral("Juni-Ausgabe: Neues &amp; Altes")},
+        {QString(), QString()},
+        {QStringLiteral("a < b > c"), QStringLiteral("a &lt; b &gt; c")},
+        {QStringLiteral("</title><script>alert(1)</script>"),
+         QStringLiteral("&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt;")},
+        {QStringLiteral("\"Zitat\" & &amp; Grüße 😀"), QStringLiteral("&quot;Zitat&quot; &amp; &amp;amp; Grüße 😀")},
+    };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.subject.toStdString());
         form->txtBetreff->setText(c.subject);
         launched.clear();
@@ -104,7 +115,7 @@ TEST_F(PreviewTest, HtmlPreviewWritesTitleAndDocumentAndOpensTheFileInTheBrowser
         // The editor reads its title back as a browser does, with outer blanks dropped.
         EXPECT_EQ(form->HTMLed1->DocumentTitle(), ("Orvane-Newsletter Vorschau: " + c.subject).simplified());
         // Title line with a blank on both sides of the colon, then the editor's document unchanged.
-        EXPECT_EQ(previewFile(), "<title>Orvane-Newsletter Vorschau : " + c.subject + "</title>" + html);
+        EXPECT_EQ(previewFile(), "<title>Orvane-Newsletter Vorschau : " + c.titleText + "</title>" + html);
         EXPECT_TRUE(previewFile().contains("&lt;ANREDE&gt;"));
         ASSERT_EQ(launched.size(), 1);
         EXPECT_EQ(launched[0].target, QUrl::fromLocalFile(QDir(env.file("vorschau.html")).absolutePath()).toString());

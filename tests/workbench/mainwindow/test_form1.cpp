@@ -1,8 +1,10 @@
 #include "workbench/mainwindow/Form1.h"
+#include "workbench/mainwindow/Form1Commands.h"
+#include "workbench/mainwindow/WindowHooks.h"
 
 #include "common/Forms.h"
 #include "common/RuntimeError.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/Settings.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbench/sending/RunState.h"
@@ -672,21 +674,56 @@ TEST_F(Form1Test, LogButtonShowsOneLogWindow)
 
 }
 
-TEST(Form1Extensions, EveryNewMainWindowMeetsTheRegisteredExtensions)
+// The command table covers every menu entry and tool-bar key, and names no other.
+TEST(Form1Commands, EveryMenuEntryAndToolBarKeyHasACommand)
 {
     TestEnvironment env;
     ScriptedPrompt prompt;
-    static QList<Form1 *> seen; // the extension stays registered after the test
-    Form1::addExtension([](Form1 *form) {
-        // Its controls and subjects exist when an extension attaches.
-        EXPECT_NE(form->Grid1, nullptr);
-        EXPECT_NE(form->menuAction("anab_pruefen"), nullptr);
-        seen.append(form);
-    });
+    Form1 form;
+    ASSERT_NE(form.commands(), nullptr);
+    EXPECT_EQ(form.commands()->unmatched(), QStringList());
+}
+
+// A window whose library has not attached it says so in German, once, and does
+// nothing else: no silent click, and the list is not rewritten after a check that
+// did not open.
+TEST(Form1Commands, AnEntryWhoseWindowIsNotAttachedSaysSo)
+{
+    TestEnvironment env(true);
+    ScriptedPrompt prompt;
+    const WindowHooks saved = Form1::windowHooks();
+    Form1::windowHooks() = WindowHooks();
     {
-        Form1 first;
-        Form1 second;
-        EXPECT_EQ(seen, (QList<Form1 *>{&first, &second}));
+        Form1 form;
+        form.ensureLoaded();
+        const QByteArray list = env.readFile("emails.dat");
+        struct Case {
+            const char *entry;
+            bool toolBar;
+            const char *window;
+        } cases[] = {
+            {"anab_php", false, "script_erstellen"},  {"anab_pruefen", false, "anabmeldung1"},
+            {"anab_bar", true, "anabmeldung1"},       {"vorlagemachen", false, "eigene_vorlage1"},
+            {"headerentwi", false, "teilvorlage1"},   {"hauptent", false, "teilvorlage1"},
+            {"footerent", false, "teilvorlage1"},     {"textmarke", false, "textmarke1"},
+            {"abmelde", false, "abmeldelink1"},       {"ablink1", false, "abmeldelink2"},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.entry);
+            prompt.clear();
+            if (c.toolBar) {
+                form.Coolbar1->ButtonItem(QString::fromLatin1(c.entry))->button()->click();
+            } else {
+                QAction *entry = form.menuAction(QString::fromLatin1(c.entry));
+                ASSERT_NE(entry, nullptr);
+                entry->trigger();
+            }
+            ASSERT_EQ(prompt.messageTexts().size(), 1);
+            EXPECT_EQ(prompt.lastMessageText(),
+                      QStringLiteral("Das Fenster \"%1\" ist in dieser Programmversion nicht verfügbar.")
+                          .arg(QString::fromLatin1(c.window)));
+        }
+        EXPECT_EQ(env.readFile("emails.dat"), list);
     }
-    seen.clear();
+    Form1::windowHooks() = saved;
 }

@@ -5,7 +5,7 @@
 #include "tests/support/ModalWindow.h"
 #include "common/Forms.h"
 #include "common/ProgramFolder.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxDataGrid.h"
 #include "platform/widgets/moxText.h"

@@ -82,6 +82,15 @@ TEST(AddressImport, ReadersTurnFileLinesIntoTheAppendedLines)
          "Wahr;a@x.de;;;\r\nWahr;b@x.de;;;\r\nWahr;;;;\r\n"},
         {"plain list keeps a separator and blanks", true, " a@x.de;b@x.de\r\n", 1, "Wahr; a@x.de;b@x.de;;;\r\n"},
         {"empty file", false, "", 0, ""},
+        // Files from other programs end their lines with a lone LF.
+        {"LF only", false, "Wahr;a@x.de;A;B;Herr\nFalsch;b@x.de;;;\n", 2,
+         "Wahr;a@x.de;A;B;Herr\r\nFalsch;b@x.de;;;\r\n"},
+        {"plain list with LF only", true, "a@x.de\nb@x.de", 2, "Wahr;a@x.de;;;\r\nWahr;b@x.de;;;\r\n"},
+        {"missing final line end", false, "Wahr;a@x.de;A;B;Herr", 1, "Wahr;a@x.de;A;B;Herr\r\n"},
+        {"empty lines", false, "Wahr;a@x.de;;;\r\n\r\n\nFalsch;b@x.de;;;\r\n", 4,
+         "Wahr;a@x.de;;;\r\n;;;;\r\n;;;;\r\nFalsch;b@x.de;;;\r\n"},
+        {"TAB inside a field", false, "Wahr;a@x.de;A\tB;C;Herr\r\n", 1, "Wahr;a@x.de;A;B;C;Herr\r\n"},
+        {"plain list with TAB", true, "a@x.de\tb@x.de\r\n", 1, "Wahr;a@x.de;b@x.de;;;\r\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,6 +225,30 @@ TEST(AddressImport, MainWindowSaveAfterImportKeepsTheImportedLines)
 
     export1 e;
     EXPECT_EQ(e.Grid3->Rows(), 7);
+}
+
+// A stored list whose last line has no line end: the import closes that line
+// first, and the main window's next save neither glues nor doubles a row.
+TEST(AddressImport, ListWithoutAFinalLineEndGetsOneBeforeTheImportedLines)
+{
+    ImportFixture w(QByteArray("Wahr;anna@example.org;Anna;Berg;Frau"));
+    {
+        import2 d;
+        ImportFixture::read(d, w.source("q.txt", "neu@x.de\n"));
+        d.AppendImportToList();
+    }
+    EXPECT_EQ(w.stored(), QByteArray("Wahr;anna@example.org;Anna;Berg;Frau\r\nWahr;neu@x.de;;;\r\n"));
+    ASSERT_TRUE(w.inDialog([&] { w.form->Command1[0]->click(); },
+                           [&](hinedit *d) {
+                               d->txtEmail->setText("nora@example.org");
+                               d->Command1->click();
+                           }));
+    const QByteArray stored = w.stored();
+    EXPECT_EQ(stored.count("\r\n"), 3) << stored.constData();
+    EXPECT_TRUE(stored.contains("Wahr;anna@example.org;Anna;Berg;Frau\r\n")) << stored.constData();
+    EXPECT_TRUE(stored.contains("Wahr;neu@x.de;;;\r\n")) << stored.constData();
+    EXPECT_FALSE(stored.contains("\r\n\r\n")) << stored.constData();
+    EXPECT_EQ(w.grid()->Rows(), 3);
 }
 
 TEST(AddressExport, WritesTheStoredListToTheChosenFile)

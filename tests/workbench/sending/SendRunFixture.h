@@ -4,7 +4,7 @@
 #include "common/LineFile.h"
 #include "common/ProgramFolder.h"
 #include "common/Records.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "platform/mail/moxSMTP.h"
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxCommand3.h"

@@ -2,7 +2,7 @@
 #include "workbench/settings/ServerSettings.h"
 #include "workbench/settings/absenderliste.h"
 
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/SecretProtection.h"
 #include "common/Settings.h"
 #include "common/Shell.h"

@@ -1,7 +1,7 @@
 #include "workbench/mainwindow/Form1.h"
 #include "workbench/settings/ServerSettings.h"
 
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/SecretProtection.h"
 #include "common/Settings.h"
 #include "common/Shell.h"

@@ -1,10 +1,11 @@
 #include "workbench/mainwindow/Form1.h"
+#include "workbench/mainwindow/WindowHooks.h"
 #include "workbench/startup/Startup.h"
 #include "workbench/startup/frmSplash.h"
 
 #include "common/Forms.h"
 #include "common/RuntimeError.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -27,6 +28,18 @@ bool waitFor(const std::function<bool()> &done, int ms)
     return done();
 }
 
+// The driven clock: checks the splash's timer is set as the window sets it (two
+// seconds, once) and that nothing opened before it, then lets it run out now.
+void runOutSplashTimer(frmSplash *splash)
+{
+    ASSERT_TRUE(splash->Timer1->isActive());
+    EXPECT_EQ(splash->Timer1->interval(), 2000);
+    EXPECT_TRUE(splash->Timer1->isSingleShot());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(existingForm<Form1>(), nullptr);
+    splash->Timer1->start(0);
+}
+
 frmSplash *openSplash()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -43,7 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        setTemplateInstallerOpener({});
+        Form1::windowHooks().openTemplateInstaller = {};
         if (Form1 *f = existingForm<Form1>())
             delete f;
         if (frmSplash *s = openSplash())
@@ -96,35 +109,31 @@ TEST_F(StartupTest, TemplateFileChoosesInstallerOrMainWindow)
             m_env.writeFile("html_script1.txt", "<html></html>");
         int installerRuns = 0;
         bool splashClosedBeforeInstaller = false;
-        setTemplateInstallerOpener([&] {
+        Form1::windowHooks().openTemplateInstaller = [&] {
             ++installerRuns;
             splashClosedBeforeInstaller = openSplash() == nullptr || !openSplash()->isVisible();
             defaultForm<Form1>()->show(); // what the installer does at its end
-        });
+        };
 
         startProgram();
         QPointer<frmSplash> splash = openSplash();
         ASSERT_TRUE(splash);
-        QElapsedTimer clock;
-        clock.start();
+        runOutSplashTimer(splash);
         ASSERT_TRUE(waitFor([] { return existingForm<Form1>() && existingForm<Form1>()->isVisible(); }, 10000));
-        EXPECT_GE(clock.elapsed(), 1900);
+        // Gone with its timer, so the step cannot run a second time.
         waitFor([&] { return splash.isNull(); }, 2000);
         EXPECT_TRUE(splash.isNull());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(installerRuns, c.installerRuns);
         if (c.installerRuns)
             EXPECT_TRUE(splashClosedBeforeInstaller);
-        // The timer does not fire a second time.
-        waitFor([] { return false; }, 2300);
-        EXPECT_EQ(installerRuns, c.installerRuns);
         EXPECT_TRUE(existingForm<Form1>()->isLoaded());
         EXPECT_EQ(m_reports, 0);
         EXPECT_TRUE(m_prompt.records.isEmpty());
 
         delete existingForm<Form1>();
         QFile::remove(m_env.file("html_script1.txt"));
-        setTemplateInstallerOpener({});
+        Form1::windowHooks().openTemplateInstaller = {};
     }
 }
 
@@ -134,13 +143,17 @@ TEST_F(StartupTest, ErrorInTheTimerStepIsShownOnce)
 {
     m_env.writeFile("html_script1.txt", "x");
     int installerRuns = 0;
-    setTemplateInstallerOpener([&] {
+    Form1::windowHooks().openTemplateInstaller = [&] {
         ++installerRuns;
         throw RuntimeError::fileNotFound();
-    });
+    };
     startProgram();
+    QPointer<frmSplash> splash = openSplash();
+    ASSERT_TRUE(splash);
+    runOutSplashTimer(splash);
     ASSERT_TRUE(waitFor([&] { return !m_prompt.records.isEmpty(); }, 10000));
-    waitFor([] { return false; }, 2300);
+    // Gone with its timer, so the step cannot run a second time.
+    EXPECT_TRUE(waitFor([&] { return splash.isNull(); }, 2000));
     EXPECT_EQ(installerRuns, 1);
     ASSERT_EQ(m_prompt.records.size(), 1);
     EXPECT_EQ(m_prompt.records[0].message.text, QStringLiteral("53 Datei nicht gefunden"));
@@ -151,14 +164,20 @@ TEST_F(StartupTest, ErrorInTheTimerStepIsShownOnce)
     EXPECT_EQ(m_reports, 0);
 }
 
-TEST_F(StartupTest, InstallerStandInOpensTheMainWindow)
+// Without an attached installer the user is told so, and the main window still opens.
+TEST_F(StartupTest, MissingInstallerIsReportedAndTheMainWindowOpens)
 {
     m_env.writeFile("html_script1.txt", "x");
     startProgram();
+    frmSplash *splash = openSplash();
+    ASSERT_NE(splash, nullptr);
+    runOutSplashTimer(splash);
     ASSERT_TRUE(waitFor([] { return existingForm<Form1>() && existingForm<Form1>()->isVisible(); }, 10000));
     waitFor([] { return openSplash() == nullptr; }, 2000);
     EXPECT_EQ(openSplash(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(m_prompt.messageTexts(),
+              QStringList{QStringLiteral("Das Fenster \"scriptinstall\" ist in dieser Programmversion nicht verfügbar.")});
 }
 
 }

@@ -2,13 +2,13 @@
 #include "tests/support/ModalWindow.h"
 #include "common/Forms.h"
 #include "common/Product.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/Shell.h"
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxTabStrip.h"
 #include "tests/support/TestEnvironment.h"
-#include "workbench/compose/DocumentCommands.h"
+#include "platform/widgets/moxCoolbar2.h"
 #include "workbench/mainwindow/Form1.h"
 #include "workbench/support/copyright1.h"
 
@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST_F(AboutTest, MenuAndToolBarOpenTheSameBoxWhichShowsTheVersionAndClosesWithO
     };
     const Case cases[] = {
         {"menu cop1", [this] { form->menuAction(QStringLiteral("cop1"))->trigger(); }},
-        {"tool-bar info", [this] { form->documentCommands()->buttonClick(QStringLiteral("info")); }},
+        {"tool-bar info", [this] { form->Coolbar1->ButtonItem(QStringLiteral("info"))->button()->click(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 #include "common/Forms.h"
 #include "common/PauseSeconds.h"
 #include "common/RuntimeError.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/Settings.h"
 #include "platform/widgets/RichTextBox.h"
 #include "platform/widgets/moxCommand3.h"

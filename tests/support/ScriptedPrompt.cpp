@@ -1,4 +1,4 @@
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 
 Prompt::Answer ScriptedPrompt::message(const Message &m)
 {
