@@ -1,7 +1,7 @@
 #pragma once
 // Every window of the program, each built as the user opens it, on a temporary
 // program folder with scripted message boxes.
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QList>
