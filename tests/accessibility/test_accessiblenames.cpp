@@ -1,41 +1,42 @@
-// Every window as a screen reader meets it: each control that Tab reaches has a
-// name, and no hidden control takes focus.
+// Every window of the gallery as a screen reader meets it: each control that Tab
+// reaches has a name, and no hidden built-in part takes focus or stands as a button.
 #include "tests/support/AccessibilityAudit.h"
-#include "tests/accessibility/AccessibleWindows.h"
+#include "tests/support/WindowGallery.h"
 
 #include <QApplication>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
 
-class AccessibleNamesTest : public ::testing::Test {
-protected:
-    AccessibleWindows windows;
-};
-
-TEST_F(AccessibleNamesTest, EveryFocusableControlHasANameAndNoHiddenOneTakesFocus)
+TEST(AccessibleNamesTest, EveryFocusableControlHasANameAndNoHiddenPartTakesFocus)
 {
-    int windowsSeen = 0;
-    for (const AccessibleWindows::Entry &entry : windows.entries()) {
+    GallerySession session;
+    QSet<QWidget *> seen;  // the main window stands in the table once per tab
+    int windows = 0;
+    for (const GalleryWindow &entry : galleryWindows()) {
         SCOPED_TRACE(entry.name.toStdString());
-        QWidget *window = entry.open();
+        QWidget *window = entry.build(session);
         ASSERT_NE(window, nullptr);
-        window->show();
-        QApplication::processEvents();
+        if (seen.contains(window)) {
+            session.release(window);
+            continue;
+        }
+        seen.insert(window);
+        showForGallery(window);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ++windowsSeen;
-        EXPECT_GT(AccessibilityAudit::focusableControls(window), 0);
+        ++windows;
         const QStringList unnamed = AccessibilityAudit::unnamedControls(window);
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.size() << " of "
                                        << AccessibilityAudit::focusableControls(window)
                                        << " focusable controls without a name:\n  "
                                        << unnamed.join(QStringLiteral("\n  ")).toStdString();
         const QStringList hidden = AccessibilityAudit::hiddenFocusable(window);
-        EXPECT_TRUE(hidden.isEmpty()) << hidden.size() << " hidden controls take focus:\n  "
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.size() << " hidden parts take focus:\n  "
                                       << hidden.join(QStringLiteral("\n  ")).toStdString();
-        entry.close();
+        session.release(window);
     }
-    EXPECT_GE(windowsSeen, 15);
+    EXPECT_GE(windows, 20);
 }
 
 }

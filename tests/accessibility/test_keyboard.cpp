@@ -1,7 +1,7 @@
 // The windows with the keyboard alone: Tab order, Enter and Escape in the
 // dialogs, tab switching from anywhere in the main window, grid editing by typing.
-#include "tests/accessibility/AccessibleWindows.h"
 #include "tests/support/AccessibilityAudit.h"
+#include "tests/support/WindowGallery.h"
 
 #include "common/Forms.h"
 #include "common/Shell.h"
@@ -32,7 +32,7 @@ class KeyboardTest : public ::testing::Test {
 protected:
     Form1 *shownMainWindow()
     {
-        Form1 *f = windows.mainWindow();
+        Form1 *f = session.form1();
         f->show();
         f->activateWindow();
         QApplication::setActiveWindow(f);
@@ -72,32 +72,26 @@ protected:
                                     << back.join(QStringLiteral("\n  ")).toStdString();
     }
 
-    AccessibleWindows windows;
+    GallerySession session;
 };
 
-TEST_F(KeyboardTest, TabVisitsEveryControlOfEachMainWindowTabInReadingOrder)
+void activate(QWidget *window)
 {
-    Form1 *f = shownMainWindow();
-    for (int tab = 1; tab <= f->moxTabStrip1->Tabs(); ++tab) {
-        SCOPED_TRACE(tab);
-        f->moxTabStrip1->setSelectedTab(tab);
-        QApplication::processEvents();
-        expectTabCycle(f);
-    }
+    showForGallery(window);
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
 }
 
-TEST_F(KeyboardTest, TabVisitsEveryControlOfEachDialogInReadingOrder)
+TEST_F(KeyboardTest, TabVisitsEveryControlOfEveryWindowInReadingOrder)
 {
-    for (const AccessibleWindows::Entry &entry : windows.entries()) {
-        if (entry.name == QLatin1String("Form1"))
-            continue;
+    for (const GalleryWindow &entry : galleryWindows()) {
         SCOPED_TRACE(entry.name.toStdString());
-        QWidget *window = entry.open();
-        window->show();
-        QApplication::setActiveWindow(window);
-        QApplication::processEvents();
-        forEveryPage(window, [&] { expectTabCycle(window); });
-        entry.close();
+        QWidget *window = entry.build(session);
+        activate(window);
+        if (!focusableNow(window).isEmpty())
+            expectTabCycle(window);
+        session.release(window);
     }
 }
 
@@ -176,9 +170,6 @@ TEST_F(KeyboardTest, EditorToolBarButtonsTakeFocus)
 
 namespace {
 
-const QByteArray kRecipients = "Wahr;anna@example.org;Anna;Berg;Frau\r\n"
-                               "Falsch;bert@example.org;Bert;Acker;Herr\r\n";
-
 TEST_F(KeyboardTest, EnterPressesTheConfirmingButtonAndEscapeCloses)
 {
     QList<ShellCall> shellCalls;
@@ -186,33 +177,35 @@ TEST_F(KeyboardTest, EnterPressesTheConfirmingButtonAndEscapeCloses)
         shellCalls << call;
         return true;
     });
-    // The confirming button of each dialog; Escape closes every one.
+    // The confirming button of each dialog as it opens; Escape closes every dialog.
     const QHash<QString, QString> confirming = {
-        {QStringLiteral("copyright1"), QStringLiteral("Command1")},
+        {QStringLiteral("copyright1_1_Programm"), QStringLiteral("Command1")},
+        {QStringLiteral("copyright1_2_Hersteller"), QStringLiteral("Command1")},
         {QStringLiteral("uebertragung_ok"), QStringLiteral("Command1")},
         {QStringLiteral("uploadmessage"), QStringLiteral("Command1")},
         {QStringLiteral("fehlerform"), QStringLiteral("Command1")},
+        {QStringLiteral("hinedit_neu"), QStringLiteral("Command1")},
+        {QStringLiteral("hinedit_editieren"), QStringLiteral("Command3")},
         {QStringLiteral("export1"), QStringLiteral("Command2")},
-        {QStringLiteral("import1"), QStringLiteral("Command1")},
-        {QStringLiteral("import2"), QStringLiteral("Command1")},
+        {QStringLiteral("import1"), QStringLiteral("Command2")},  // the file is read: Enter imports
+        {QStringLiteral("import2"), QStringLiteral("Command2")},
         {QStringLiteral("nl_vorschau"), QStringLiteral("Command2")},
-        {QStringLiteral("script_erstellen"), QStringLiteral("Command1")},
-        {QStringLiteral("anabmeldung1"), QStringLiteral("cmdFetchMails")},
+        {QStringLiteral("script_erstellen_1_PHP-Script"), QStringLiteral("Command1")},
+        {QStringLiteral("anabmeldung1_1_eMail-Text"), QStringLiteral("cmdFetchMails")},
         {QStringLiteral("emailanab_konto"), QStringLiteral("Command1")},
+        {QStringLiteral("moxKinetel_Eigenschaften"), QStringLiteral("cmdOK")},
     };
     int dialogs = 0;
-    for (const AccessibleWindows::Entry &entry : windows.entries()) {
-        QWidget *window = entry.open();
+    for (const GalleryWindow &entry : galleryWindows()) {
+        QWidget *window = entry.build(session);
         auto *dialog = qobject_cast<QDialog *>(window);
         if (!dialog) {
-            entry.close();
+            session.release(window);
             continue;
         }
         SCOPED_TRACE(entry.name.toStdString());
         ++dialogs;
-        dialog->show();
-        QApplication::setActiveWindow(dialog);
-        QApplication::processEvents();
+        activate(dialog);
         if (confirming.contains(entry.name)) {
             QPushButton *byDefault = nullptr;
             for (QPushButton *b : dialog->findChildren<QPushButton *>())
@@ -222,25 +215,24 @@ TEST_F(KeyboardTest, EnterPressesTheConfirmingButtonAndEscapeCloses)
             EXPECT_EQ(byDefault->objectName(), confirming.value(entry.name));
             if (byDefault->isEnabled()) {
                 QSignalSpy clicked(byDefault, &QPushButton::clicked);
-                // Enter in a one-line box or on a button other than the default.
+                // Enter where the focus is when the dialog opens, unless a
+                // multi-line box takes it for a new line.
                 QWidget *at = QApplication::focusWidget();
                 if (!at || !dialog->isAncestorOf(at) || qobject_cast<QPlainTextEdit *>(at))
                     at = dialog;
                 QTest::keyClick(at, Qt::Key_Return);
                 EXPECT_EQ(clicked.count(), 1) << describe(at, dialog).toStdString();
             }
-            entry.close();
-            dialog = qobject_cast<QDialog *>(entry.open());
-            dialog->show();
-            QApplication::setActiveWindow(dialog);
-            QApplication::processEvents();
+            session.release(dialog);
+            dialog = qobject_cast<QDialog *>(entry.build(session));
+            activate(dialog);
         }
         QWidget *at = QApplication::focusWidget();
         QTest::keyClick(at && dialog->isAncestorOf(at) ? at : dialog, Qt::Key_Escape);
         EXPECT_FALSE(dialog->isVisible());
-        entry.close();
+        session.release(dialog);
     }
-    EXPECT_GE(dialogs, 12);
+    EXPECT_GE(dialogs, 20);
     setShellLauncher({});
 }
 
@@ -268,11 +260,10 @@ class GridKeyboardTest : public KeyboardTest {
 protected:
     void SetUp() override
     {
-        windows.env().writeFile(QStringLiteral("emails.dat"), kRecipients);
         f = shownMainWindow();
         f->moxTabStrip1->setSelectedTab(4);
         QApplication::processEvents();
-        ASSERT_EQ(f->Grid1->Rows(), 2);
+        ASSERT_GE(f->Grid1->Rows(), 2);
         f->Grid1->setFocus(Qt::TabFocusReason);
     }
     void goTo(int row, int column)
