@@ -1,9 +1,9 @@
 #include "common/LineFile.h"
+#include "common/AtomicFile.h"
 #include "common/AnsiCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace LineFile {
 
@@ -78,18 +78,10 @@ void setError(QString *error, const QString &path)
 namespace {
 bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        setError(error, path);
-        return false;
-    }
-    // flush() first: a failing last flush (full disk) must not be renamed over the old file.
-    if (f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
-        f.cancelWriting();
-        setError(error, path);
-        return false;
-    }
-    return true;
+    if (AtomicFile::write(path, bytes))
+        return true;
+    setError(error, path);
+    return false;
 }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/widgets/HTMLedPage.h"
 #include "platform/widgets/HTMLedToolBar.h"
 
+#include "common/AtomicFile.h"
 #include "common/Prompt.h"
 
 #include <QColorDialog>
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -497,11 +497,7 @@ bool HTMLed::SaveFile(const QString &path, bool)
     const QVariant v = d->run(QStringLiteral("window.__htmled ? __htmled.html() : null"), &ok);
     if (!ok || !v.isValid())
         return false;
-    QSaveFile f(p);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(htmledWithUtf8Charset(v.toString()).toUtf8());
-    if (!f.commit())
+    if (!AtomicFile::write(p, htmledWithUtf8Charset(v.toString()).toUtf8()))
         return false;
     d->modified = false;
     return true;
