@@ -390,6 +390,7 @@ HTMLed::HTMLed(QWidget *parent) : QWidget(parent), d(new Private(this))
     layout->addWidget(d->toolBar->listBar());
     layout->addWidget(d->toolBar);
     layout->addWidget(d->view, 1);
+    setDocumentName(QStringLiteral("HTML-Dokument"));  // the owner may name it after its subject
 
     // Not waited for here: the first read waits, so building a window never
     // runs an event loop.

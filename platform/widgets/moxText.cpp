@@ -2,6 +2,7 @@
 
 #include "common/AnsiCodec.h"
 #include "common/Prompt.h"
+#include "platform/widgets/Captions.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -268,9 +269,29 @@ void moxText::refreshView()
     m_updating = was;
 }
 
+// A caption beside the box that names it as its buddy (QLabel::setBuddy), or a name
+// given to the box itself, names the editor inside for screen readers.
+void moxText::nameEditorFromCaption()
+{
+    QWidget *ed = editor();
+    if (!ed || !ed->accessibleName().isEmpty())
+        return;
+    if (!accessibleName().isEmpty()) {
+        ed->setAccessibleName(accessibleName());
+        return;
+    }
+    if (QWidget *p = parentWidget())
+        for (QLabel *caption : p->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            if (caption->buddy() == this) {
+                ed->setAccessibleName(Captions::plain(caption->text()));
+                return;
+            }
+}
+
 void moxText::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    nameEditorFromCaption();
     if (m_viewStale)
         refreshView();
 }

@@ -112,6 +112,7 @@ private:
     void saveHistory() const;
     void browseForFile();
     void showButton(bool visible);
+    void nameEditorFromCaption();
 
     Style m_style = LineBox;
     QLabel *m_label = nullptr;

@@ -194,6 +194,10 @@ TEST_F(KeyboardTest, EnterPressesTheConfirmingButtonAndEscapeCloses)
         {QStringLiteral("anabmeldung1_1_eMail-Text"), QStringLiteral("cmdFetchMails")},
         {QStringLiteral("emailanab_konto"), QStringLiteral("Command1")},
         {QStringLiteral("moxKinetel_Eigenschaften"), QStringLiteral("cmdOK")},
+        {QStringLiteral("abmeldelink1"), QStringLiteral("Command1")},
+        {QStringLiteral("abmeldelink2"), QStringLiteral("Command2")},
+        {QStringLiteral("textmarke1_1_Eingabe"), QStringLiteral("Command1")},
+        {QStringLiteral("textmarke1_2_Hinweis"), QStringLiteral("Command4")},
     };
     int dialogs = 0;
     for (const GalleryWindow &entry : galleryWindows()) {
