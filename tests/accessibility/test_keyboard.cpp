@@ -136,8 +136,9 @@ TEST_F(KeyboardTest, TabLeavesTheEditorAndTheGrids)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.control->objectName().toStdString());
         f->moxTabStrip1->setSelectedTab(c.tab);
-        if (auto *editor = qobject_cast<HTMLed *>(c.control))
+        if (auto *editor = qobject_cast<HTMLed *>(c.control)) {
             ASSERT_TRUE(editor->waitUntilReady());
+        }
         QApplication::processEvents();
         QWidget *inside = c.control->focusProxy() ? c.control->focusProxy() : c.control;
         if (auto *editor = qobject_cast<HTMLed *>(c.control))
