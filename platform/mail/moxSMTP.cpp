@@ -102,7 +102,7 @@ int moxSMTP::Impl::debugCallback(CURL *, curl_infotype type, char *data, size_t 
         }
     } else if (type == CURLINFO_DATA_OUT && !d->dataSummarised) {
         d->dataSummarised = true;
-        emit d->q->LogLine(QString("[Nachrichtentext: %1 Bytes]").arg(d->upload.size()));
+        emit d->q->LogLine(QString("[Nachrichtentext: %1 Bytes]\r\n").arg(d->upload.size()));
     }
     return 0;
 }
@@ -138,7 +138,9 @@ int moxSMTP::Impl::progressCallback(void *user, curl_off_t, curl_off_t, curl_off
 
 void moxSMTP::Impl::onServerLine(const QByteArray &line)
 {
-    emit q->LogLine(QString::fromUtf8(line));
+    // A protocol line reaches LogLine with its CR LF, as on the wire; the log
+    // window inserts lines as they come.
+    emit q->LogLine(QString::fromUtf8(line) + QStringLiteral("\r\n"));
     replyInProgress += (replyInProgress.isEmpty() ? "" : " ") + line;
     // "250-..." continues a reply, "250 ..." ends it.
     if (line.size() >= 4 && line.at(3) == '-')
@@ -173,7 +175,7 @@ void moxSMTP::Impl::onClientLine(const QByteArray &line)
         starttlsSent = true;
     }
     secretExpected = false;
-    emit q->LogLine(QString::fromUtf8(shown));
+    emit q->LogLine(QString::fromUtf8(shown) + QStringLiteral("\r\n"));
 }
 
 CURLcode moxSMTP::Impl::perform()
@@ -446,7 +448,7 @@ int moxSMTP::Send()
         if (!archive.open(QIODevice::WriteOnly) || archive.write(source) != source.size() || !archive.commit()) {
             // The message went out; only its copy is missing.
             d->setError(ErrorArchive, QString("Archivkopie \"%1\" konnte nicht geschrieben werden").arg(d->archiveFile));
-            emit LogLine("Archivkopie konnte nicht geschrieben werden: " + d->archiveFile);
+            emit LogLine("Archivkopie konnte nicht geschrieben werden: " + d->archiveFile + "\r\n");
         }
     }
     return 1;

@@ -46,6 +46,8 @@ public:
     // The drop-down items (nullptr when the button has none).
     QMenu *dropDownMenu() const { return m_menu; }
     bool isOnArrow(const QPoint &pos) const;
+    // Width of the drop-down arrow at the right; 0 without drop-down items.
+    int arrowWidth() const;
     QSize sizeHint() const override;
 
 signals:
@@ -59,7 +61,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    int arrowWidth() const;
     bool isOwnAccessKey(const QKeyEvent *event) const;
 
     QMenu *m_menu = nullptr;

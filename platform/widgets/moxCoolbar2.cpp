@@ -2,8 +2,10 @@
 
 #include "platform/widgets/Captions.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -12,50 +14,45 @@ moxCoolbarButton::moxCoolbarButton(moxCoolbar2 *bar, const QString &key, bool se
 {
 }
 
-bool moxCoolbarButton::Enabled() const { return m_button ? m_button->isEnabled() : m_action->isEnabled(); }
+bool moxCoolbarButton::Enabled() const { return m_action->isEnabled(); }
+void moxCoolbarButton::setEnabled(bool enabled) { m_action->setEnabled(enabled); }
 
-void moxCoolbarButton::setEnabled(bool enabled)
-{
-    if (m_button)
-        m_button->setEnabled(enabled);
-    else if (m_action)
-        m_action->setEnabled(enabled);
-}
-
-QString moxCoolbarButton::Caption() const { return m_button ? m_button->text() : QString(); }
+QString moxCoolbarButton::Caption() const { return m_caption; }
 
 void moxCoolbarButton::setCaption(const QString &caption)
 {
     if (!m_button)
         return;
-    m_button->setText(caption);
+    m_caption = caption;
+    updateActionText();
     m_button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-    updateAccessibleName();
 }
 
-QString moxCoolbarButton::ToolTip() const { return m_button ? m_button->toolTip() : QString(); }
+QString moxCoolbarButton::ToolTip() const { return m_toolTip; }
 void moxCoolbarButton::setToolTip(const QString &tip)
 {
-    if (m_button)
-        m_button->setToolTip(tip);
-    updateAccessibleName();
+    if (!m_button)
+        return;
+    m_toolTip = tip;
+    updateActionText();
 }
 
 void moxCoolbarButton::setAccessibleName(const QString &name)
 {
     m_accessibleName = name;
-    updateAccessibleName();
+    updateActionText();
 }
 
-// A picture-only button is announced by its tooltip, or by the name given to it.
-void moxCoolbarButton::updateAccessibleName()
+// The action carries the caption, so the overflow menu names the key; a
+// picture-only key is named there, and for screen readers, by its tooltip,
+// or by the name given to it.
+void moxCoolbarButton::updateActionText()
 {
-    if (!m_button)
-        return;
-    QString name = m_accessibleName;
-    if (name.isEmpty())
-        name = m_button->text().isEmpty() ? m_button->toolTip() : m_button->text();
-    m_button->setAccessibleName(Captions::plain(name));
+    const QString name = m_caption.isEmpty() ? QTextDocumentFragment::fromHtml(m_toolTip).toPlainText() : m_caption;
+    m_action->setText(name);
+    m_action->setIconText(name);
+    m_action->setToolTip(m_toolTip.isEmpty() ? m_caption : m_toolTip);
+    m_button->setAccessibleName(Captions::plain(m_accessibleName.isEmpty() ? name : m_accessibleName));
 }
 
 bool moxCoolbarButton::Visible() const { return m_action && m_action->isVisible(); }
@@ -70,7 +67,7 @@ void moxCoolbarButton::AddMenuItem(const QString &key, const QString &caption)
     if (!m_button)
         return;
     if (!m_menu) {
-        m_menu = new QMenu(m_button);
+        m_menu = new QMenu(m_bar);
         m_button->setMenu(m_menu);
         m_button->setPopupMode(QToolButton::MenuButtonPopup);
     }
@@ -95,20 +92,23 @@ moxCoolbar2::moxCoolbar2(QWidget *parent) : QWidget(parent), m_bar(new QToolBar(
     m_bar->setObjectName("toolbar");
     m_bar->setMovable(false);
     m_bar->setFloatable(false);
+    m_bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
 moxCoolbarButton *moxCoolbar2::AddButton(const QString &key, const QString &toolTip, const QIcon &icon,
                                          const QString &caption)
 {
     auto *entry = new moxCoolbarButton(this, key, false);
-    entry->m_button = new QToolButton(m_bar);
+    // A plain action, not a widget: the bar's overflow button lists the keys
+    // that do not fit, and choosing one there runs it.
+    entry->m_action = m_bar->addAction(icon, caption);
+    entry->m_action->setObjectName(key);
+    entry->m_button = qobject_cast<QToolButton *>(m_bar->widgetForAction(entry->m_action));
     entry->m_button->setObjectName(key);
-    entry->m_button->setIcon(icon);
     entry->m_button->setAutoRaise(true);
     entry->setCaption(caption);
     entry->setToolTip(toolTip);
-    entry->m_action = m_bar->addWidget(entry->m_button);
-    connect(entry->m_button, &QToolButton::clicked, this, [this, key] { emit ButtonClick(key); });
+    connect(entry->m_action, &QAction::triggered, this, [this, key] { emit ButtonClick(key); });
     m_buttons.append(entry);
     return entry;
 }

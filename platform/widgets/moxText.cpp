@@ -3,6 +3,7 @@
 #include "common/AnsiCodec.h"
 #include "common/Prompt.h"
 #include "platform/widgets/Captions.h"
+#include "platform/widgets/PasswordEcho.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -88,12 +89,13 @@ void moxText::showButton(bool visible)
     if (!m_button) {
         m_button = new QToolButton(this);
         m_button->setObjectName("button");
-        m_button->setText(QStringLiteral("..."));
+        applyButtonLook();
         connect(m_button, &QToolButton::clicked, this, [this] {
             if (m_style == FileNameBox)
                 browseForFile();
             emit ButtonClick();
         });
+        // At the box's right, after the editor that build() puts between caption and button.
         static_cast<QHBoxLayout *>(layout())->addWidget(m_button);
         setTabOrder(editor(), m_button);  // Tab reaches the button right after the box
     }
@@ -167,6 +169,8 @@ void moxText::build()
         if (m_combo->lineEdit()) {
             m_combo->lineEdit()->setMaxLength(kMaxLineLength);
             m_combo->lineEdit()->setEchoMode(m_password ? QLineEdit::Password : QLineEdit::Normal);
+            if (m_password)
+                usePasswordStars(m_combo->lineEdit());
             m_combo->lineEdit()->setReadOnly(m_locked);
             m_combo->lineEdit()->installEventFilter(this);
             connect(m_combo, &QComboBox::editTextChanged, this, [this] {
@@ -184,6 +188,8 @@ void moxText::build()
         m_line = new QLineEdit(this);
         m_line->setMaxLength(kMaxLineLength);
         m_line->setEchoMode(m_password ? QLineEdit::Password : QLineEdit::Normal);
+        if (m_password)
+            usePasswordStars(m_line);
         m_line->setReadOnly(m_locked);
         connect(m_line, &QLineEdit::textChanged, this, [this] {
             if (!m_updating)
@@ -468,10 +474,13 @@ void moxText::setLocked(bool locked)
 void moxText::setPasswordMode(bool on)
 {
     m_password = on;
-    if (m_line)
-        m_line->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
-    if (m_combo && m_combo->lineEdit())
-        m_combo->lineEdit()->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+    for (QLineEdit *line : {m_line, m_combo ? m_combo->lineEdit() : nullptr}) {
+        if (!line)
+            continue;
+        line->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+        if (on)
+            usePasswordStars(line);
+    }
 }
 
 QString moxText::Caption() const { return m_label->text(); }
@@ -493,6 +502,29 @@ void moxText::setButtonToolTip(const QString &tip)
     m_buttonTip = tip;
     if (m_button && !m_button->isHidden())
         showButton(true);
+}
+
+void moxText::setButtonCaption(const QString &caption)
+{
+    m_buttonCaption = caption;
+    applyButtonLook();
+}
+
+void moxText::setButtonPicture(const QIcon &picture)
+{
+    m_buttonPicture = picture;
+    applyButtonLook();
+}
+
+void moxText::applyButtonLook()
+{
+    if (!m_button)
+        return;
+    m_button->setText(m_buttonCaption);
+    if (m_buttonPicture.isNull())
+        return;
+    m_button->setIcon(m_buttonPicture);
+    m_button->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 // History: a UTF-8 file of sections "[key]" followed by one entry per line,

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -65,6 +66,9 @@ public:
     bool ButtonVisible() const { return m_buttonVisible; }
     void setButtonVisible(bool visible);
     void setButtonToolTip(const QString &tip);
+    // What the button shows: a caption ("..." unless set) or a picture.
+    void setButtonCaption(const QString &caption);
+    void setButtonPicture(const QIcon &picture);
 
     // Remembered entries: typed texts are kept under the key in the file and
     // offered again in the drop-down.
@@ -113,6 +117,7 @@ private:
     void browseForFile();
     void showButton(bool visible);
     void nameEditorFromCaption();
+    void applyButtonLook();
 
     Style m_style = LineBox;
     QLabel *m_label = nullptr;
@@ -125,6 +130,8 @@ private:
     bool m_password = false;
     bool m_buttonVisible = false;
     QString m_buttonTip;
+    QString m_buttonCaption = QStringLiteral("...");
+    QIcon m_buttonPicture;
     QString m_fileFilter;
     QString m_fileDialogTitle;
     QString m_historyKey;
