@@ -1,12 +1,17 @@
 #include "platform/ftp/moxftp10.h"
 
-#include "platform/mail/CurlSupport.h"
+#include "platform/net/CurlSupport.h"
 
 #include <QFile>
 #include <map>
 #include <memory>
 
 namespace {
+
+// An FTP abort has no number of its own: it is a transfer failure.
+constexpr CurlSupport::ErrorNumbers kErrorNumbers{FtpErrorRefused, FtpErrorUnknownHost, FtpErrorTimeout,
+                                                  FtpErrorTls,     FtpErrorAuth,        FtpErrorTransfer,
+                                                  FtpErrorTransfer};
 
 struct Connection {
     std::unique_ptr<CURL, CurlSupport::EasyDeleter> curl;
@@ -98,15 +103,7 @@ void failFromCurl(Connection &c, CURLcode code, const QString &what)
                                                 QString::fromUtf8(c.lastRefusal.mid(4)).trimmed());
         return;
     }
-    int number = FtpErrorTransfer;
-    switch (failure) {
-    case CurlSupport::Failure::Refused: number = FtpErrorRefused; break;
-    case CurlSupport::Failure::UnknownHost: number = FtpErrorUnknownHost; break;
-    case CurlSupport::Failure::Timeout: number = FtpErrorTimeout; break;
-    case CurlSupport::Failure::Tls: number = FtpErrorTls; break;
-    case CurlSupport::Failure::Auth: number = FtpErrorAuth; break;
-    default: break;
-    }
+    const int number = kErrorNumbers.of(failure);
     QString text = CurlSupport::describe(failure, c.host, c.port);
     if (!what.isEmpty())
         text = what + ": " + text;

@@ -1,6 +1,6 @@
 #include "platform/mail/MailComposer.h"
 
-#include "platform/mail/CurlSupport.h"
+#include "platform/net/CurlSupport.h"
 #include "platform/mail/GMimeSupport.h"
 
 #include <QDateTime>

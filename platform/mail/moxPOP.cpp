@@ -1,6 +1,6 @@
 #include "platform/mail/moxPOP.h"
 
-#include "platform/mail/CurlSupport.h"
+#include "platform/net/CurlSupport.h"
 
 #include <QSaveFile>
 #include <QVector>
@@ -55,6 +55,13 @@ struct moxPOP::Impl {
     static int progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user);
 };
+
+namespace {
+constexpr CurlSupport::ErrorNumbers kErrorNumbers{moxPOP::ErrorRefused, moxPOP::ErrorUnknownHost,
+                                                  moxPOP::ErrorTimeout,  moxPOP::ErrorTls,
+                                                  moxPOP::ErrorAuth,     moxPOP::ErrorAborted,
+                                                  moxPOP::ErrorTransfer};
+}
 
 size_t moxPOP::Impl::writeCallback(char *data, size_t size, size_t count, void *user)
 {
@@ -148,18 +155,9 @@ void moxPOP::Impl::failFromCurl(CURLcode code, const QString &what)
         text += ": " + QString::fromUtf8(lastRefusal);
     else if (errorBuffer[0])
         text += " (" + QString::fromUtf8(errorBuffer) + ")";
-    int number = ErrorTransfer;
-    switch (failure) {
-    case CurlSupport::Failure::Refused: number = ErrorRefused; break;
-    case CurlSupport::Failure::UnknownHost: number = ErrorUnknownHost; break;
-    case CurlSupport::Failure::Timeout: number = ErrorTimeout; break;
-    case CurlSupport::Failure::Tls: number = ErrorTls; break;
-    case CurlSupport::Failure::Auth: number = ErrorAuth; break;
-    default:
-        if (!lastRefusal.isEmpty())
-            number = ErrorProtocol;
-        break;
-    }
+    int number = kErrorNumbers.of(failure);
+    if (number == ErrorTransfer && !lastRefusal.isEmpty())
+        number = ErrorProtocol;
     setError(number, text);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/mail/moxSMTP.h"
 
-#include "platform/mail/CurlSupport.h"
+#include "platform/net/CurlSupport.h"
 #include "platform/mail/MailComposer.h"
 
 #include <QSaveFile>
@@ -73,6 +73,11 @@ struct moxSMTP::Impl {
 };
 
 namespace {
+constexpr CurlSupport::ErrorNumbers kErrorNumbers{moxSMTP::ErrorRefused, moxSMTP::ErrorUnknownHost,
+                                                  moxSMTP::ErrorTimeout,  moxSMTP::ErrorTls,
+                                                  moxSMTP::ErrorAuth,     moxSMTP::ErrorAborted,
+                                                  moxSMTP::ErrorTransfer};
+
 size_t discardCallback(char *, size_t size, size_t count, void *) { return size * count; }
 
 int replyCode(const QByteArray &reply)
@@ -204,16 +209,7 @@ void moxSMTP::Impl::failFromCurl(CURLcode code, const QString &stage)
         text += ": " + QString::fromUtf8(lastRefusal);
     else if (errorBuffer[0])
         text += " (" + QString::fromUtf8(errorBuffer) + ")";
-    int number = ErrorTransfer;
-    switch (failure) {
-    case CurlSupport::Failure::Refused: number = ErrorRefused; break;
-    case CurlSupport::Failure::UnknownHost: number = ErrorUnknownHost; break;
-    case CurlSupport::Failure::Timeout: number = ErrorTimeout; break;
-    case CurlSupport::Failure::Tls: number = ErrorTls; break;
-    case CurlSupport::Failure::Auth: number = ErrorAuth; break;
-    default: break;
-    }
-    setError(serverRefused ? int(response) : number, text);
+    setError(serverRefused ? int(response) : kErrorNumbers.of(failure), text);
 }
 
 void moxSMTP::Impl::closeSession()

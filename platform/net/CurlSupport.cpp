@@ -1,4 +1,4 @@
-#include "platform/mail/CurlSupport.h"
+#include "platform/net/CurlSupport.h"
 
 #include "common/Settings.h"
 
@@ -110,6 +110,21 @@ Failure classify(CURLcode code)
     default:
         return Failure::Transfer;
     }
+}
+
+int ErrorNumbers::of(Failure failure) const
+{
+    switch (failure) {
+    case Failure::None: return 0;
+    case Failure::Refused: return refused;
+    case Failure::UnknownHost: return unknownHost;
+    case Failure::Timeout: return timeout;
+    case Failure::Tls: return tls;
+    case Failure::Auth: return auth;
+    case Failure::Aborted: return aborted;
+    case Failure::Transfer: return transfer;
+    }
+    return transfer;
 }
 
 QString describe(Failure failure, const QString &host, int port)
