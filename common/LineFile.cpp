@@ -1,9 +1,10 @@
 #include "common/LineFile.h"
+
+#include "common/AtomicFile.h"
 #include "common/AnsiCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace LineFile {
 
@@ -74,15 +75,8 @@ void setError(QString *error, const QString &path)
 
 bool write(const QString &path, const QStringList &lines, QString *error, QByteArray *written)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        setError(error, path);
-        return false;
-    }
     const QByteArray bytes = encodeLines(lines);
-    // flush() first: a failing last flush (full disk) must not be renamed over the old file.
-    if (f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
-        f.cancelWriting();
+    if (!AtomicFile::writeWhole(path, bytes)) {
         setError(error, path);
         return false;
     }

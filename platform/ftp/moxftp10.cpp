@@ -98,18 +98,58 @@ void failFromCurl(Connection &c, CURLcode code, const QString &what)
     long response = 0;
     curl_easy_getinfo(c.curl.get(), CURLINFO_RESPONSE_CODE, &response);
     const CurlSupport::Failure failure = CurlSupport::classify(code);
-    if (!c.lastRefusal.isEmpty() && replyCode(c.lastRefusal) >= 400) {
+    if (!c.lastRefusal.isEmpty() && replyCode(c.lastRefusal) >= 400 && code != CURLE_USE_SSL_FAILED) {
         setStatus(replyCode(c.lastRefusal), (what.isEmpty() ? QString() : what + ": ") +
                                                 QString::fromUtf8(c.lastRefusal.mid(4)).trimmed());
         return;
     }
     const int number = kErrorNumbers.of(failure);
-    QString text = CurlSupport::describe(failure, c.host, c.port);
+    QString text = code == CURLE_USE_SSL_FAILED
+                       ? QString("Der Server %1 bietet keine Verschlüsselung (AUTH TLS) an; Benutzername und "
+                                 "Passwort werden nicht unverschlüsselt gesendet")
+                             .arg(c.host)
+                       : CurlSupport::describe(failure, c.host, c.port);
     if (!what.isEmpty())
         text = what + ": " + text;
-    if (c.errorBuffer[0])
-        text += " (" + QString::fromUtf8(c.errorBuffer) + ")";
+    // libcurl's own (English) words stay out of the German message.
     setStatus(number, text);
+}
+
+// Asks the server (SIZE) how many bytes of the file it holds; -1 when it cannot say.
+curl_off_t remoteSize(Connection &c, const QByteArray &url)
+{
+    CURL *h = c.curl.get();
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
+    const QByteArray lastReply = c.lastReply;
+    const CURLcode code = perform(c, url);
+    curl_easy_setopt(h, CURLOPT_NOBODY, 0L);
+    c.lastReply = lastReply;
+    curl_off_t size = -1;
+    if (code != CURLE_OK || curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK)
+        return -1;
+    return size;
+}
+
+// A 226 alone does not prove the file arrived: a data connection that dropped
+// can still be answered with it. The upload counts only when the server holds
+// every byte (ASCII transfers change line ends, so only binary ones are counted).
+bool verifyUploadedSize(Connection &c, const QByteArray &url, qint64 expected, bool ascii, const QString &remotePath)
+{
+    if (ascii)
+        return true;
+    const curl_off_t size = remoteSize(c, url);
+    if (size == expected)
+        return true;
+    setStatus(FtpErrorIncomplete, size < 0 ? QString("Upload von \"%1\": der Server nennt die Größe der Datei "
+                                                     "nicht, die Übertragung ist nicht bestätigt")
+                                                 .arg(remotePath)
+                                           : QString("Upload von \"%1\" unvollständig: %2 von %3 Bytes auf dem "
+                                                     "Server")
+                                                 .arg(remotePath)
+                                                 .arg(qint64(size))
+                                                 .arg(expected));
+    return false;
 }
 
 void setSuccess(const Connection &c)
@@ -127,7 +167,8 @@ int FTPConnect(const QString &host, const QString &user, const QString &password
     auto c = std::make_unique<Connection>();
     c->host = host.trimmed();
     c->port = port;
-    // Port 990 is TLS from the first byte; elsewhere AUTH TLS whenever offered.
+    // Port 990 is TLS from the first byte; elsewhere AUTH TLS whenever offered,
+    // and required for a login: only an anonymous one may go in plain.
     c->implicitTls = port == 990;
     const QByteArray url = CurlSupport::buildUrl(c->implicitTls ? "ftps" : "ftp", c->host, port);
     if (url.isEmpty()) {
@@ -143,7 +184,8 @@ int FTPConnect(const QString &host, const QString &user, const QString &password
     c->curl.reset(curl_easy_init());
     CURL *h = c->curl.get();
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
-    curl_easy_setopt(h, CURLOPT_USE_SSL, c->implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
+    const bool anonymous = user.isEmpty() || user.compare("anonymous", Qt::CaseInsensitive) == 0;
+    curl_easy_setopt(h, CURLOPT_USE_SSL, c->implicitTls || !anonymous ? CURLUSESSL_ALL : CURLUSESSL_TRY);
     CurlSupport::applyTransport(h, state().timeoutSeconds);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, c->errorBuffer);
     // Credentials only through USER/PASS, never inside the URL.
@@ -209,6 +251,10 @@ int FTPFileUpload(int connection, qintptr, const QString &, const QString &remot
         failFromCurl(c, code, QString("Upload von \"%1\" fehlgeschlagen").arg(remotePath));
         return 0;
     }
+    const QByteArray reply = c.lastReply;
+    if (!verifyUploadedSize(c, url, file.size(), ascii, remotePath))
+        return 0;
+    c.lastReply = reply;
     setSuccess(c);
     return 1;
 }

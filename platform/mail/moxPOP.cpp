@@ -2,7 +2,8 @@
 
 #include "platform/net/CurlSupport.h"
 
-#include <QSaveFile>
+#include "common/AtomicFile.h"
+
 #include <QVector>
 #include <memory>
 
@@ -29,12 +30,14 @@ struct moxPOP::Impl {
 
     // Where the body of the running command goes.
     QByteArray listing;
-    QSaveFile *target = nullptr;
+    AtomicFile *target = nullptr;
     qint64 received = 0;
     qint64 expected = 0;
     int lastPercent = -1;
     bool tooLarge = false;
     bool writeFailed = false;
+    // The session broke inside a message; the next SaveMessage logs in anew.
+    bool reconnectPending = false;
 
     void setError(int number, const QString &text)
     {
@@ -43,7 +46,9 @@ struct moxPOP::Impl {
     }
     void failFromCurl(CURLcode code, const QString &what);
     CURLcode perform(const QByteArray &url);
+    bool open();
     bool list();
+    bool sessionAlive();
     void closeSession()
     {
         curl.reset();
@@ -78,7 +83,7 @@ size_t moxPOP::Impl::writeCallback(char *data, size_t size, size_t count, void *
         d->tooLarge = true;
         return 0;
     }
-    if (d->target->write(data, length) != length) {
+    if (!d->target->write(data, length)) {
         d->writeFailed = true;
         return 0;
     }
@@ -153,8 +158,13 @@ void moxPOP::Impl::failFromCurl(CURLcode code, const QString &what)
     QString text = what.isEmpty() ? CurlSupport::describe(failure, host, port) : what;
     if (!lastRefusal.isEmpty())
         text += ": " + QString::fromUtf8(lastRefusal);
-    else if (errorBuffer[0])
-        text += " (" + QString::fromUtf8(errorBuffer) + ")";
+    else if (code == CURLE_USE_SSL_FAILED)
+        text = QString("Der Server %1 bietet keine Verschlüsselung (STLS) an; Benutzername und Passwort werden "
+                       "nicht unverschlüsselt gesendet")
+                   .arg(host);
+    // libcurl's own (English) words are for the protocol log, not for the user.
+    if (errorBuffer[0])
+        emit q->Status(QString::fromUtf8(errorBuffer));
     int number = kErrorNumbers.of(failure);
     if (number == ErrorTransfer && !lastRefusal.isEmpty())
         number = ErrorProtocol;
@@ -209,54 +219,70 @@ bool moxPOP::Connect()
         return false;
     }
     d->closeSession();
+    d->reconnectPending = false;
     d->setError(ErrorNone, QString());
     d->abortRequested = false;
-    d->stlsSent = false;
-    d->stlsRefusal.clear();
-    // Port 995 is TLS from the first byte; elsewhere STLS whenever offered.
-    const bool implicitTls = d->port == 995;
-    d->baseUrl = CurlSupport::buildUrl(implicitTls ? "pop3s" : "pop3", d->host, d->port);
-    if (d->baseUrl.isEmpty()) {
-        d->setError(ErrorUnknownHost, d->port < 1 || d->port > 65535
-                                          ? QString("Ungültiger Port %1").arg(d->port)
-                                          : QString("Ungültiger Servername \"%1\"").arg(d->host));
+    if (!d->open())
         return false;
-    }
-    if (d->userName.isEmpty() || CurlSupport::hasControlCharacter(d->userName) ||
-        CurlSupport::hasControlCharacter(d->password)) {
-        d->setError(ErrorAuth, d->userName.isEmpty() ? QString("Kein Benutzername für das Postfach angegeben")
-                                                     : QString("Benutzername oder Passwort enthält ungültige Zeichen"));
-        return false;
-    }
-    emit Status("Verbinde mit " + d->host);
-    CurlSupport::ensureInit();
-    d->curl.reset(curl_easy_init());
-    CURL *c = d->curl.get();
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "pop3,pop3s");
-    curl_easy_setopt(c, CURLOPT_USE_SSL, implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
-    CurlSupport::applyTransport(c, d->timeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, d->errorBuffer);
-    curl_easy_setopt(c, CURLOPT_USERNAME, d->userName.toUtf8().constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, d->password.toUtf8().constData());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Impl::writeCallback);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, d.get());
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Impl::progressCallback);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, d.get());
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Impl::debugCallback);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, d.get());
-    if (!d->list()) {
-        if (!d->stlsRefusal.isEmpty())
-            d->setError(ErrorTls, QString("Der Server %1 bietet STLS an, lehnt es dann aber ab; ohne "
-                                          "Verschlüsselung wird nicht angemeldet: %2")
-                                      .arg(d->host, QString::fromUtf8(d->stlsRefusal)));
-        d->closeSession();
-        return false;
-    }
-    d->connected = true;
     emit Status("Angemeldet");
     return true;
+}
+
+bool moxPOP::Impl::open()
+{
+    stlsSent = false;
+    stlsRefusal.clear();
+    // Port 995 is TLS from the first byte; elsewhere STLS, which the log-in requires.
+    const bool implicitTls = port == 995;
+    baseUrl = CurlSupport::buildUrl(implicitTls ? "pop3s" : "pop3", host, port);
+    if (baseUrl.isEmpty()) {
+        setError(ErrorUnknownHost, port < 1 || port > 65535 ? QString("Ungültiger Port %1").arg(port)
+                                                            : QString("Ungültiger Servername \"%1\"").arg(host));
+        return false;
+    }
+    if (userName.isEmpty() || CurlSupport::hasControlCharacter(userName) || CurlSupport::hasControlCharacter(password)) {
+        setError(ErrorAuth, userName.isEmpty() ? QString("Kein Benutzername für das Postfach angegeben")
+                                               : QString("Benutzername oder Passwort enthält ungültige Zeichen"));
+        return false;
+    }
+    emit q->Status("Verbinde mit " + host);
+    CurlSupport::ensureInit();
+    curl.reset(curl_easy_init());
+    CURL *c = curl.get();
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "pop3,pop3s");
+    // USER/PASS never go out in plain: without STLS the log-in is refused.
+    curl_easy_setopt(c, CURLOPT_USE_SSL, CURLUSESSL_ALL);
+    CurlSupport::applyTransport(c, timeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c, CURLOPT_USERNAME, userName.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Impl::writeCallback);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Impl::progressCallback);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Impl::debugCallback);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
+    if (!list()) {
+        if (!stlsRefusal.isEmpty())
+            setError(ErrorTls, QString("Der Server %1 bietet STLS an, lehnt es dann aber ab; ohne "
+                                       "Verschlüsselung wird nicht angemeldet: %2")
+                                   .arg(host, QString::fromUtf8(stlsRefusal)));
+        closeSession();
+        return false;
+    }
+    connected = true;
+    return true;
+}
+
+bool moxPOP::Impl::sessionAlive()
+{
+    // After a message whose closing "." arrived, curl keeps the connection; a
+    // connection that ended inside the message is gone.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    return curl && curl_easy_getinfo(curl.get(), CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+           socket != CURL_SOCKET_BAD;
 }
 
 void moxPOP::Close()
@@ -266,6 +292,7 @@ void moxPOP::Close()
         return;
     }
     d->closeSession();
+    d->reconnectPending = false;
 }
 
 int moxPOP::MessageCount()
@@ -307,6 +334,12 @@ bool moxPOP::SaveMessage(int number, const QString &path)
     }
     d->setError(ErrorNone, QString());
     d->abortRequested = false;
+    if (!d->connected && d->reconnectPending) {
+        // The last message broke the session; this one gets a new one.
+        if (!d->open())
+            return false;
+        d->reconnectPending = false;
+    }
     if (!d->connected) {
         d->setError(ErrorNotConnected, "Keine Verbindung zum Postfach");
         return false;
@@ -322,8 +355,8 @@ bool moxPOP::SaveMessage(int number, const QString &path)
                                        .arg(MaxMessageBytes / (1024 * 1024)));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    AtomicFile file(path);
+    if (!file.open()) {
         d->setError(ErrorFile, QString("Datei \"%1\" kann nicht angelegt werden").arg(path));
         return false;
     }
@@ -337,13 +370,31 @@ bool moxPOP::SaveMessage(int number, const QString &path)
     const CURLcode code = d->perform(d->baseUrl + QByteArray::number(number));
     d->target = nullptr;
     if (code != CURLE_OK || d->abortRequested) {
-        file.cancelWriting();
+        file.cancel();
         d->failFromCurl(code, QString("Nachricht %1 konnte nicht geladen werden").arg(number));
         if (d->lastErrorNumber == ErrorNone)
             d->setError(ErrorAborted, "Übertragung abgebrochen");
-        // After a broken transfer the session is not trusted any more.
-        if (d->lastErrorNumber == ErrorAborted || d->lastErrorNumber == ErrorTooLarge)
+        // A cancel ends the session. After a message cut off, or one refused as
+        // too large halfway, the next message is fetched on a new session.
+        if (d->lastErrorNumber == ErrorAborted) {
             d->closeSession();
+        } else if (d->lastErrorNumber == ErrorTooLarge || !d->sessionAlive()) {
+            d->closeSession();
+            d->reconnectPending = true;
+        }
+        return false;
+    }
+    // curl reports success for a message cut off by a closed connection.
+    const bool complete = d->sessionAlive() && (size < 0 || d->received == size);
+    if (!complete) {
+        file.cancel();
+        d->setError(ErrorIncomplete, QString("Nachricht %1 kam nicht vollständig an (%2 von %3 Bytes) und wird nicht "
+                                             "gespeichert")
+                                         .arg(number)
+                                         .arg(d->received)
+                                         .arg(size));
+        d->closeSession();
+        d->reconnectPending = true;
         return false;
     }
     if (!file.commit()) {

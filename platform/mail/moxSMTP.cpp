@@ -3,7 +3,8 @@
 #include "platform/net/CurlSupport.h"
 #include "platform/mail/MailComposer.h"
 
-#include <QSaveFile>
+#include "common/AtomicFile.h"
+
 #include <QScopeGuard>
 #include <memory>
 
@@ -207,8 +208,13 @@ void moxSMTP::Impl::failFromCurl(CURLcode code, const QString &stage)
     const bool serverRefused = response >= 400 && replyCode(lastRefusal) == response;
     if (serverRefused)
         text += ": " + QString::fromUtf8(lastRefusal);
-    else if (errorBuffer[0])
-        text += " (" + QString::fromUtf8(errorBuffer) + ")";
+    else if (code == CURLE_USE_SSL_FAILED && useAuth)
+        text = QString("Der Server %1 bietet keine Verschlüsselung (STARTTLS) an; Benutzername und Passwort "
+                       "werden nicht unverschlüsselt gesendet")
+                   .arg(host);
+    // libcurl's own (English) words go to the protocol log only.
+    if (errorBuffer[0])
+        emit q->LogLine(QString::fromUtf8(errorBuffer));
     setError(serverRefused ? int(response) : kErrorNumbers.of(failure), text);
 }
 
@@ -290,7 +296,8 @@ bool moxSMTP::Connect()
     d->lastReply.clear();
     d->replyInProgress.clear();
 
-    // Port 465 is TLS from the first byte; elsewhere STARTTLS whenever offered.
+    // Port 465 is TLS from the first byte; elsewhere STARTTLS whenever offered,
+    // and required when a login will be sent.
     const bool implicitTls = d->port == 465;
     const QByteArray url = CurlSupport::buildUrl(implicitTls ? "smtps" : "smtp", d->host, d->port);
     if (url.isEmpty()) {
@@ -308,7 +315,7 @@ bool moxSMTP::Connect()
     CURL *c = d->curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(c, CURLOPT_USE_SSL, implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
+    curl_easy_setopt(c, CURLOPT_USE_SSL, implicitTls || d->useAuth ? CURLUSESSL_ALL : CURLUSESSL_TRY);
     CurlSupport::applyTransport(c, d->timeoutSeconds);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, d->errorBuffer);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
@@ -438,8 +445,7 @@ int moxSMTP::Send()
     emit MessageSent(d->recipient);
 
     if (!d->archiveFile.isEmpty()) {
-        QSaveFile archive(d->archiveFile);
-        if (!archive.open(QIODevice::WriteOnly) || archive.write(source) != source.size() || !archive.commit()) {
+        if (!AtomicFile::writeWhole(d->archiveFile, source)) {
             // The message went out; only its copy is missing.
             d->setError(ErrorArchive, QString("Archivkopie \"%1\" konnte nicht geschrieben werden").arg(d->archiveFile));
             emit LogLine("Archivkopie konnte nicht geschrieben werden: " + d->archiveFile);

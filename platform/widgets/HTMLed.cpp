@@ -7,6 +7,7 @@
 #include "platform/widgets/HTMLedToolBar.h"
 #include "platform/ftp/moxftp10.h"
 
+#include "common/AtomicFile.h"
 #include "common/Prompt.h"
 
 #include <QColorDialog>
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -466,11 +466,7 @@ bool HTMLed::SaveFile(const QString &path, bool)
     const QVariant v = d->run(QStringLiteral("window.__htmled ? __htmled.html() : null"), &ok);
     if (!ok || !v.isValid())
         return false;
-    QSaveFile f(p);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(htmledWithUtf8Charset(v.toString()).toUtf8());
-    if (!f.commit())
+    if (!AtomicFile::writeWhole(p, htmledWithUtf8Charset(v.toString()).toUtf8()))
         return false;
     d->modified = false;
     return true;

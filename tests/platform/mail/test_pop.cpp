@@ -14,11 +14,8 @@
 
 namespace {
 
-TestCertificates &certificates()
-{
-    static TestCertificates certs;
-    return certs;
-}
+// The set the server fixtures use by default, so one CA file trusts them all.
+const TestCertificates &certificates() { return TestCertificates::shared(); }
 
 QByteArray readAll(const QString &path)
 {

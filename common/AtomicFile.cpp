@@ -1,0 +1,65 @@
+#include "common/AtomicFile.h"
+
+#include <unistd.h>
+
+AtomicFile::AtomicFile(const QString &path) : m_file(path) {}
+
+AtomicFile::~AtomicFile() { cancel(); }
+
+bool AtomicFile::open()
+{
+    // Unbuffered: each write reaches the file system at once, so its error is seen.
+    m_open = m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    m_failed = !m_open;
+    return m_open;
+}
+
+bool AtomicFile::write(const char *data, qint64 size)
+{
+    if (!m_open || m_failed)
+        return false;
+    if (size > 0 && m_file.write(data, size) != size)
+        m_failed = true;
+    return !m_failed;
+}
+
+bool AtomicFile::setPermissions(QFileDevice::Permissions permissions)
+{
+    if (!m_open || !m_file.setPermissions(permissions))
+        m_failed = true;
+    return !m_failed;
+}
+
+bool AtomicFile::commit()
+{
+    if (!m_open)
+        return false;
+    if (m_failed || !m_file.flush() || ::fsync(m_file.handle()) != 0 || m_file.error() != QFileDevice::NoError) {
+        cancel();
+        return false;
+    }
+    m_open = false;
+    return m_file.commit();
+}
+
+void AtomicFile::cancel()
+{
+    if (m_open) {
+        // A cancelled commit removes the temporary file.
+        m_file.cancelWriting();
+        m_file.commit();
+    }
+    m_open = false;
+    m_failed = true;
+}
+
+bool AtomicFile::writeWhole(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
+{
+    AtomicFile file(path);
+    if (!file.open())
+        return false;
+    if (permissions)
+        file.setPermissions(permissions);
+    file.write(bytes);
+    return file.commit();
+}
