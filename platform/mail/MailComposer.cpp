@@ -2,6 +2,7 @@
 
 #include "platform/net/CurlSupport.h"
 #include "platform/mail/GMimeSupport.h"
+#include "platform/mail/HeaderEncoding.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -168,10 +169,16 @@ QByteArray MailComposer::zipAttachments(const QStringList &paths)
     return f.readAll();
 }
 
-QByteArray MailComposer::compose(const OutgoingMessage &m)
+QByteArray MailComposer::compose(const OutgoingMessage &given)
 {
     m_problem = Problem::None;
     m_error.clear();
+    // A TAB is a blank in these fields; every other control character is refused below.
+    OutgoingMessage m = given;
+    for (QString *text : {&m.fromName, &m.organization, &m.mailer, &m.subject})
+        *text = HeaderEncoding::blanksForTabs(*text);
+    for (QString *address : {&m.fromAddress, &m.recipient, &m.copyTo})
+        *address = HeaderEncoding::trimBlanks(*address);
 
     const struct {
         const QString &value;
@@ -192,14 +199,25 @@ QByteArray MailComposer::compose(const OutgoingMessage &m)
         const QString &value;
         const char *label;
         bool required;
-    } addresses[] = {{m.fromAddress, "Absender", true}, {m.recipient, "Empfänger", true}, {m.copyTo, "Kopie an", false}};
+        QByteArray *ascii;
+    } addresses[] = {{m.fromAddress, "Absender", true, &m_from},
+                     {m.recipient, "Empfänger", true, &m_recipient},
+                     {m.copyTo, "Kopie an", false, &m_copyTo}};
     for (const auto &a : addresses) {
+        a.ascii->clear();
         if (a.value.isEmpty() && !a.required)
             continue;
-        if (!isPlainAddress(a.value)) {
+        bool localPartNotAscii = false;
+        *a.ascii = HeaderEncoding::asciiAddress(a.value, &localPartNotAscii);
+        if (a.ascii->isEmpty()) {
             fail(Problem::InvalidMessage,
-                 QString("Ungültige E-Mail-Adresse im Feld \"%1\": \"%2\", die Nachricht wurde nicht gesendet")
-                     .arg(QString::fromUtf8(a.label), a.value));
+                 localPartNotAscii
+                     ? QString("Die E-Mail-Adresse im Feld \"%1\" (\"%2\") enthält vor dem @ Zeichen außerhalb von "
+                               "ASCII (z. B. Umlaute), die der Mailserver nicht annimmt; die Nachricht wurde nicht "
+                               "gesendet")
+                           .arg(QString::fromUtf8(a.label), a.value)
+                     : QString("Ungültige E-Mail-Adresse im Feld \"%1\": \"%2\", die Nachricht wurde nicht gesendet")
+                           .arg(QString::fromUtf8(a.label), a.value));
             return {};
         }
     }
@@ -245,28 +263,28 @@ QByteArray MailComposer::compose(const OutgoingMessage &m)
     }
 
     GMimeSupport::ensureInit();
-    Ref<GMimeMessage> message(g_mime_message_new(FALSE));
-    GMimeObject *object = GMIME_OBJECT(message.get());
-
-    addMailbox(g_mime_message_get_from(message.get()), m.fromName, m.fromAddress);
-    addMailbox(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_TO), QString(), m.recipient);
-    if (!m.copyTo.isEmpty())
-        addMailbox(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_CC), QString(), m.copyTo);
-    g_mime_message_set_subject(message.get(), m.subject.toUtf8().constData(), "utf-8");
+    // The header block is written here, the MIME body by GMime: GMime's own header
+    // encoder makes over-long encoded words and leaves look-alikes raw.
+    QByteArray headers;
+    headers += HeaderEncoding::mailbox("From", m.fromName, m_from);
+    headers += HeaderEncoding::mailbox("To", QString(), m_recipient);
+    if (!m_copyTo.isEmpty())
+        headers += HeaderEncoding::mailbox("Cc", QString(), m_copyTo);
+    headers += HeaderEncoding::unstructured("Subject", m.subject);
     GDateTime *now = g_date_time_new_now_local();
-    g_mime_message_set_date(message.get(), now);
+    char *date = g_mime_utils_header_format_date(now);
+    headers += "Date: " + QByteArray(date) + "\r\n";
+    g_free(date);
     g_date_time_unref(now);
-    const QString domain = m.fromAddress.section('@', 1);
-    const QString id = QString("%1.%2@%3")
-                           .arg(QDateTime::currentMSecsSinceEpoch(), 0, 36)
-                           .arg(QRandomGenerator::system()->generate64(), 0, 36)
-                           .arg(domain);
-    g_mime_message_set_message_id(message.get(), id.toUtf8().constData());
-    g_mime_object_set_header(object, "MIME-Version", "1.0", nullptr);
+    const QByteArray domain = m_from.mid(m_from.indexOf('@') + 1);
+    const QByteArray id = QByteArray::number(QDateTime::currentMSecsSinceEpoch(), 36) + "." +
+                          QByteArray::number(QRandomGenerator::system()->generate64(), 36) + "@" + domain;
+    headers += "Message-ID: <" + id + ">\r\n";
+    headers += "MIME-Version: 1.0\r\n";
     if (!m.organization.isEmpty())
-        g_mime_object_set_header(object, "Organization", m.organization.toUtf8().constData(), "utf-8");
+        headers += HeaderEncoding::unstructured("Organization", m.organization);
     if (!m.mailer.isEmpty())
-        g_mime_object_set_header(object, "X-Mailer", m.mailer.toUtf8().constData(), "utf-8");
+        headers += HeaderEncoding::unstructured("X-Mailer", m.mailer);
     const char *xPriority = "3 (Normal)";
     const char *importance = "Normal";
     if (m.priority == 1 || m.priority == 2) {
@@ -276,10 +294,10 @@ QByteArray MailComposer::compose(const OutgoingMessage &m)
         xPriority = "5 (Lowest)";
         importance = "Low";
     }
-    g_mime_object_set_header(object, "X-Priority", xPriority, nullptr);
-    g_mime_object_set_header(object, "Importance", importance, nullptr);
+    headers += "X-Priority: " + QByteArray(xPriority) + "\r\n";
+    headers += "Importance: " + QByteArray(importance) + "\r\n";
     if (m.readReceipt)
-        g_mime_object_set_header(object, "Disposition-Notification-To", m.fromAddress.toUtf8().constData(), nullptr);
+        headers += HeaderEncoding::mailbox("Disposition-Notification-To", QString(), m_from);
 
     GMimeObject *body = nullptr;
     if (!m.htmlBody.isEmpty() && !m.textBody.isEmpty()) {
@@ -307,17 +325,15 @@ QByteArray MailComposer::compose(const OutgoingMessage &m)
         }
         body = GMIME_OBJECT(mixed);
     }
-    g_mime_message_set_mime_part(message.get(), body);
-    g_object_unref(body);
-
     GMimeFormatOptions *options = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
     g_mime_format_options_set_param_encoding_method(options, GMIME_PARAM_ENCODING_METHOD_RFC2231);
     Ref<GMimeStream> out(g_mime_stream_mem_new());
-    g_mime_object_write_to_stream(object, options, out.get());
+    g_mime_object_write_to_stream(body, options, out.get());
     g_mime_format_options_free(options);
+    g_object_unref(body);
     GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
-    QByteArray source(reinterpret_cast<const char *>(bytes->data), static_cast<qsizetype>(bytes->len));
+    QByteArray source = headers + QByteArray(reinterpret_cast<const char *>(bytes->data), static_cast<qsizetype>(bytes->len));
     if (!source.endsWith("\r\n"))
         source += "\r\n";
     return source;

@@ -24,10 +24,15 @@ public:
 
     // One plain address (local@domain, printable ASCII, no display name).
     static bool isPlainAddress(const QString &address);
+    // The envelope addresses of the last composed message (ASCII, trimmed).
+    QByteArray envelopeFrom() const { return m_from; }
+    QByteArray envelopeRecipient() const { return m_recipient; }
+    QByteArray envelopeCopyTo() const { return m_copyTo; }
 
 private:
     bool fail(Problem problem, const QString &text);
     QByteArray zipAttachments(const QStringList &paths);
     Problem m_problem = Problem::None;
+    QByteArray m_from, m_recipient, m_copyTo;
     QString m_error;
 };

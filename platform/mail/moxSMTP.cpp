@@ -404,10 +404,11 @@ int moxSMTP::Send()
     }
 
     CURL *c = d->curl.get();
-    const QByteArray from = "<" + d->fromAddress.toUtf8() + ">";
-    curl_slist *recipients = curl_slist_append(nullptr, ("<" + d->recipient.toUtf8() + ">").constData());
-    if (!d->copyTo.isEmpty())
-        recipients = curl_slist_append(recipients, ("<" + d->copyTo.toUtf8() + ">").constData());
+    // The envelope takes the addresses as the header has them (trimmed, domain in ASCII).
+    const QByteArray from = "<" + composer.envelopeFrom() + ">";
+    curl_slist *recipients = curl_slist_append(nullptr, ("<" + composer.envelopeRecipient() + ">").constData());
+    if (!composer.envelopeCopyTo().isEmpty())
+        recipients = curl_slist_append(recipients, ("<" + composer.envelopeCopyTo() + ">").constData());
     const auto freeRecipients = qScopeGuard([&] {
         if (d->curl) {
             curl_easy_setopt(d->curl.get(), CURLOPT_MAIL_RCPT, nullptr);
