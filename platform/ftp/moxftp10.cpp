@@ -1,6 +1,9 @@
 #include "platform/ftp/moxftp10.h"
 
+#include "platform/net/CurlRunner.h"
 #include "platform/net/CurlSupport.h"
+
+#include <QCoreApplication>
 
 #include <QFile>
 #include <map>
@@ -14,6 +17,9 @@ constexpr CurlSupport::ErrorNumbers kErrorNumbers{FtpErrorRefused, FtpErrorUnkno
                                                   FtpErrorTransfer};
 
 struct Connection {
+    // The window's message loop runs while a transfer waits; declared before the
+    // handle, whose cleanup closes its sockets through it.
+    std::unique_ptr<CurlRunner> runner = std::make_unique<CurlRunner>(QCoreApplication::instance());
     std::unique_ptr<CURL, CurlSupport::EasyDeleter> curl;
     QString host;
     int port = 21;
@@ -90,7 +96,7 @@ CURLcode perform(Connection &c, const QByteArray &url)
     curl_easy_setopt(c.curl.get(), CURLOPT_URL, url.constData());
     c.errorBuffer[0] = 0;
     c.lastRefusal.clear();
-    return curl_easy_perform(c.curl.get());
+    return c.runner->perform(c.curl.get());
 }
 
 void failFromCurl(Connection &c, CURLcode code, const QString &what)
@@ -183,6 +189,7 @@ int FTPConnect(const QString &host, const QString &user, const QString &password
     CurlSupport::ensureInit();
     c->curl.reset(curl_easy_init());
     CURL *h = c->curl.get();
+    c->runner->attach(h);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
     const bool anonymous = user.isEmpty() || user.compare("anonymous", Qt::CaseInsensitive) == 0;
     curl_easy_setopt(h, CURLOPT_USE_SSL, c->implicitTls || !anonymous ? CURLUSESSL_ALL : CURLUSESSL_TRY);

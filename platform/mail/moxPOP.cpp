@@ -1,5 +1,6 @@
 #include "platform/mail/moxPOP.h"
 
+#include "platform/net/CurlRunner.h"
 #include "platform/net/CurlSupport.h"
 
 #include "common/AtomicFile.h"
@@ -17,11 +18,14 @@ struct moxPOP::Impl {
     int lastErrorNumber = 0;
     int timeoutSeconds = 30;
 
+    // Declared before the handle: the handle's cleanup still closes its sockets through it.
+    std::unique_ptr<CurlRunner> runner;
     std::unique_ptr<CURL, CurlSupport::EasyDeleter> curl;
     QByteArray baseUrl;
     bool connected = false;
     bool inPerform = false;
-    bool abortRequested = false;
+    std::atomic<bool> abortRequested{false};
+    bool spoiled = false;  // closed without QUIT after a timeout or an abort
     QVector<qint64> sizes;  // LIST sizes, index 0 = message 1
     QByteArray lastRefusal; // the last "-ERR" line
     bool stlsSent = false;
@@ -51,6 +55,9 @@ struct moxPOP::Impl {
     bool sessionAlive();
     void closeSession()
     {
+        if (spoiled && curl)
+            runner->dropConnections();
+        spoiled = false;
         curl.reset();
         connected = false;
         sizes.clear();
@@ -90,7 +97,7 @@ size_t moxPOP::Impl::writeCallback(char *data, size_t size, size_t count, void *
     const int percent = d->expected > 0 ? int(qBound(qint64(0), d->received * 100 / d->expected, qint64(100))) : 0;
     if (percent != d->lastPercent) {
         d->lastPercent = percent;
-        emit d->q->Progress(percent);
+        d->runner->onCaller([d, percent] { emit d->q->Progress(percent); });
     }
     return d->abortRequested ? 0 : size * count;
 }
@@ -134,7 +141,7 @@ CURLcode moxPOP::Impl::perform(const QByteArray &url)
     inPerform = true;
     errorBuffer[0] = 0;
     lastRefusal.clear();
-    const CURLcode code = curl_easy_perform(curl.get());
+    const CURLcode code = runner->perform(curl.get());
     inPerform = false;
     return code;
 }
@@ -142,6 +149,8 @@ CURLcode moxPOP::Impl::perform(const QByteArray &url)
 void moxPOP::Impl::failFromCurl(CURLcode code, const QString &what)
 {
     CurlSupport::Failure failure = CurlSupport::classify(code);
+    if (abortRequested || failure == CurlSupport::Failure::Timeout)
+        spoiled = true;
     if (abortRequested) {
         setError(ErrorAborted, "Übertragung abgebrochen");
         return;
@@ -200,7 +209,11 @@ bool moxPOP::Impl::list()
     return true;
 }
 
-moxPOP::moxPOP(QObject *parent) : QObject(parent), d(std::make_unique<Impl>()) { d->q = this; }
+moxPOP::moxPOP(QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
+{
+    d->q = this;
+    d->runner = std::make_unique<CurlRunner>(this);
+}
 moxPOP::~moxPOP() = default;
 
 QString moxPOP::Host() const { return d->host; }
@@ -222,6 +235,7 @@ bool moxPOP::Connect()
     d->reconnectPending = false;
     d->setError(ErrorNone, QString());
     d->abortRequested = false;
+    d->runner->clearAbort();
     if (!d->open())
         return false;
     emit Status("Angemeldet");
@@ -249,6 +263,7 @@ bool moxPOP::Impl::open()
     CurlSupport::ensureInit();
     curl.reset(curl_easy_init());
     CURL *c = curl.get();
+    runner->attach(c);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "pop3,pop3s");
     // USER/PASS never go out in plain: without STLS the log-in is refused.
     curl_easy_setopt(c, CURLOPT_USE_SSL, CURLUSESSL_ALL);
@@ -289,6 +304,7 @@ void moxPOP::Close()
 {
     if (d->inPerform) {
         d->abortRequested = true;
+        d->runner->abort();
         return;
     }
     d->closeSession();
@@ -310,6 +326,7 @@ int moxPOP::MessageCount(qint64 &totalBytes)
     }
     d->setError(ErrorNone, QString());
     d->abortRequested = false;
+    d->runner->clearAbort();
     if (!d->connected) {
         d->setError(ErrorNotConnected, "Keine Verbindung zum Postfach");
         return 0;
@@ -334,6 +351,7 @@ bool moxPOP::SaveMessage(int number, const QString &path)
     }
     d->setError(ErrorNone, QString());
     d->abortRequested = false;
+    d->runner->clearAbort();
     if (!d->connected && d->reconnectPending) {
         // The last message broke the session; this one gets a new one.
         if (!d->open())
@@ -406,8 +424,10 @@ bool moxPOP::SaveMessage(int number, const QString &path)
 
 void moxPOP::Abort()
 {
-    if (d->inPerform)
+    if (d->inPerform) {
         d->abortRequested = true;
+        d->runner->abort();
+    }
 }
 
 QString moxPOP::LastErrorText() const { return d->lastErrorText; }

@@ -1,5 +1,6 @@
 #include "platform/mail/moxSMTP.h"
 
+#include "platform/net/CurlRunner.h"
 #include "platform/net/CurlSupport.h"
 #include "platform/mail/MailComposer.h"
 
@@ -36,10 +37,15 @@ struct moxSMTP::Impl {
     int timeoutSeconds = 30;
     QByteArray lastSource;
 
+    // Declared before the handle: the handle's cleanup still closes its sockets through it.
+    std::unique_ptr<CurlRunner> runner;
     std::unique_ptr<CURL, CurlSupport::EasyDeleter> curl;
     bool connected = false;
     bool inPerform = false;
-    bool abortRequested = false;
+    std::atomic<bool> abortRequested{false};
+    // After a timeout or an abort the connection is closed without a QUIT that
+    // would wait for a server that does not answer.
+    bool spoiled = false;
     bool disconnectPending = false;
     // Protocol state seen through the debug callback.
     bool sawAuthSuccess = false;
@@ -108,7 +114,8 @@ int moxSMTP::Impl::debugCallback(CURL *, curl_infotype type, char *data, size_t 
         }
     } else if (type == CURLINFO_DATA_OUT && !d->dataSummarised) {
         d->dataSummarised = true;
-        emit d->q->LogLine(QString("[Nachrichtentext: %1 Bytes]").arg(d->upload.size()));
+        const QString summary = QString("[Nachrichtentext: %1 Bytes]").arg(d->upload.size());
+        d->runner->onCaller([d, summary] { emit d->q->LogLine(summary); });
     }
     return 0;
 }
@@ -127,7 +134,7 @@ size_t moxSMTP::Impl::readCallback(char *buffer, size_t size, size_t count, void
     const int percent = d->upload.isEmpty() ? 100 : int(qBound(qint64(0), d->offset * 100 / d->upload.size(), qint64(100)));
     if (percent != d->lastPercent) {
         d->lastPercent = percent;
-        emit d->q->Progress(percent);
+        d->runner->onCaller([d, percent] { emit d->q->Progress(percent); });
     }
     if (d->abortRequested)
         return CURL_READFUNC_ABORT;
@@ -144,7 +151,8 @@ int moxSMTP::Impl::progressCallback(void *user, curl_off_t, curl_off_t, curl_off
 
 void moxSMTP::Impl::onServerLine(const QByteArray &line)
 {
-    emit q->LogLine(QString::fromUtf8(line));
+    const QString text = QString::fromUtf8(line);
+    runner->onCaller([this, text] { emit q->LogLine(text); });
     replyInProgress += (replyInProgress.isEmpty() ? "" : " ") + line;
     // "250-..." continues a reply, "250 ..." ends it.
     if (line.size() >= 4 && line.at(3) == '-')
@@ -179,7 +187,8 @@ void moxSMTP::Impl::onClientLine(const QByteArray &line)
         starttlsSent = true;
     }
     secretExpected = false;
-    emit q->LogLine(QString::fromUtf8(shown));
+    const QString text = QString::fromUtf8(shown);
+    runner->onCaller([this, text] { emit q->LogLine(text); });
 }
 
 CURLcode moxSMTP::Impl::perform()
@@ -187,7 +196,7 @@ CURLcode moxSMTP::Impl::perform()
     inPerform = true;
     errorBuffer[0] = 0;
     lastRefusal.clear();
-    const CURLcode code = curl_easy_perform(curl.get());
+    const CURLcode code = runner->perform(curl.get());
     inPerform = false;
     return code;
 }
@@ -199,6 +208,8 @@ void moxSMTP::Impl::failFromCurl(CURLcode code, const QString &stage)
     CurlSupport::Failure failure = CurlSupport::classify(code);
     if (abortRequested)
         failure = CurlSupport::Failure::Aborted;
+    if (failure != CurlSupport::Failure::None && response < 400)
+        spoiled = true;
     if (failure == CurlSupport::Failure::Aborted) {
         setError(ErrorAborted, "Übertragung abgebrochen");
         return;
@@ -221,12 +232,19 @@ void moxSMTP::Impl::failFromCurl(CURLcode code, const QString &stage)
 void moxSMTP::Impl::closeSession()
 {
     // Cleanup says QUIT on an open connection; its lines still reach LogLine.
+    if (spoiled && curl)
+        runner->dropConnections();
+    spoiled = false;
     curl.reset();
     connected = false;
     disconnectPending = false;
 }
 
-moxSMTP::moxSMTP(QObject *parent) : QObject(parent), d(std::make_unique<Impl>()) { d->q = this; }
+moxSMTP::moxSMTP(QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
+{
+    d->q = this;
+    d->runner = std::make_unique<CurlRunner>(this);
+}
 
 moxSMTP::~moxSMTP()
 {
@@ -289,6 +307,7 @@ bool moxSMTP::Connect()
     d->closeSession();
     d->clearError();
     d->abortRequested = false;
+    d->runner->clearAbort();
     d->sawAuthSuccess = false;
     d->secretExpected = false;
     d->starttlsSent = false;
@@ -313,6 +332,7 @@ bool moxSMTP::Connect()
     CurlSupport::ensureInit();
     d->curl.reset(curl_easy_init());
     CURL *c = d->curl.get();
+    d->runner->attach(c);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(c, CURLOPT_USE_SSL, implicitTls || d->useAuth ? CURLUSESSL_ALL : CURLUSESSL_TRY);
@@ -375,6 +395,7 @@ int moxSMTP::Send()
     }
     d->clearError();
     d->abortRequested = false;
+    d->runner->clearAbort();
     d->lastSource.clear();
     if (!d->connected || !d->curl) {
         d->setError(ErrorNotConnected, "Keine Verbindung zum Mailserver");
@@ -460,6 +481,7 @@ void moxSMTP::Disconnect()
     if (d->inPerform) {
         d->abortRequested = true;
         d->disconnectPending = true;
+        d->runner->abort();
         return;
     }
     d->closeSession();
@@ -467,8 +489,10 @@ void moxSMTP::Disconnect()
 
 void moxSMTP::Abort()
 {
-    if (d->inPerform)
+    if (d->inPerform) {
         d->abortRequested = true;
+        d->runner->abort();
+    }
 }
 
 QString moxSMTP::LastErrorText() const { return d->lastErrorText; }
