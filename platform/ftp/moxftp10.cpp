@@ -24,6 +24,7 @@ struct Connection {
     QString host;
     int port = 21;
     bool implicitTls = false;
+    int timeoutSeconds = 30;
     QByteArray lastReply;    // last complete server reply
     QByteArray lastRefusal;  // last reply of 400 or more
     QFile *upload = nullptr;
@@ -59,9 +60,11 @@ int replyCode(const QByteArray &reply)
 
 int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
+    auto *c = static_cast<Connection *>(user);
+    if (type != CURLINFO_TEXT)
+        c->runner->noteTraffic();
     if (type != CURLINFO_HEADER_IN)
         return 0;
-    auto *c = static_cast<Connection *>(user);
     for (QByteArray line : QByteArray(data, static_cast<qsizetype>(size)).split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -96,7 +99,9 @@ CURLcode perform(Connection &c, const QByteArray &url)
     curl_easy_setopt(c.curl.get(), CURLOPT_URL, url.constData());
     c.errorBuffer[0] = 0;
     c.lastRefusal.clear();
-    return c.runner->perform(c.curl.get());
+    c.runner->setStallTimeout(c.timeoutSeconds);
+    const CURLcode code = c.runner->perform(c.curl.get());
+    return c.runner->stalled() ? CURLE_OPERATION_TIMEDOUT : code;
 }
 
 void failFromCurl(Connection &c, CURLcode code, const QString &what)
@@ -194,6 +199,7 @@ int FTPConnect(const QString &host, const QString &user, const QString &password
     const bool anonymous = user.isEmpty() || user.compare("anonymous", Qt::CaseInsensitive) == 0;
     curl_easy_setopt(h, CURLOPT_USE_SSL, c->implicitTls || !anonymous ? CURLUSESSL_ALL : CURLUSESSL_TRY);
     CurlSupport::applyTransport(h, state().timeoutSeconds);
+    c->timeoutSeconds = state().timeoutSeconds;
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, c->errorBuffer);
     // Credentials only through USER/PASS, never inside the URL.
     curl_easy_setopt(h, CURLOPT_USERNAME, user.isEmpty() ? "anonymous" : user.toUtf8().constData());

@@ -112,6 +112,8 @@ int moxPOP::Impl::progressCallback(void *user, curl_off_t, curl_off_t, curl_off_
 int moxPOP::Impl::debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
     auto *d = static_cast<moxPOP::Impl *>(user);
+    if (type != CURLINFO_TEXT)
+        d->runner->noteTraffic();
     if (type == CURLINFO_HEADER_OUT) {
         if (QByteArray(data, static_cast<qsizetype>(size)).trimmed().compare("STLS", Qt::CaseInsensitive) == 0)
             d->stlsSent = true;
@@ -141,7 +143,10 @@ CURLcode moxPOP::Impl::perform(const QByteArray &url)
     inPerform = true;
     errorBuffer[0] = 0;
     lastRefusal.clear();
-    const CURLcode code = runner->perform(curl.get());
+    runner->setStallTimeout(timeoutSeconds);
+    CURLcode code = runner->perform(curl.get());
+    if (runner->stalled())
+        code = CURLE_OPERATION_TIMEDOUT;
     inPerform = false;
     return code;
 }

@@ -100,6 +100,8 @@ int replyCode(const QByteArray &reply)
 int moxSMTP::Impl::debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
     auto *d = static_cast<moxSMTP::Impl *>(user);
+    if (type != CURLINFO_TEXT)
+        d->runner->noteTraffic();
     if (type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT) {
         const QByteArray chunk(data, static_cast<qsizetype>(size));
         for (QByteArray line : chunk.split('\n')) {
@@ -196,7 +198,10 @@ CURLcode moxSMTP::Impl::perform()
     inPerform = true;
     errorBuffer[0] = 0;
     lastRefusal.clear();
-    const CURLcode code = runner->perform(curl.get());
+    runner->setStallTimeout(timeoutSeconds);
+    CURLcode code = runner->perform(curl.get());
+    if (runner->stalled())
+        code = CURLE_OPERATION_TIMEDOUT;
     inPerform = false;
     return code;
 }

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QDeadlineTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <thread>
@@ -58,9 +60,17 @@ void CurlRunner::abort()
 
 void CurlRunner::dropConnections() { shutdownSockets(); }
 
+namespace {
+qint64 nowMs() { return QDeadlineTimer::current().deadline(); }
+}
+
+void CurlRunner::noteTraffic() { m_lastTraffic = nowMs(); }
+
 CURLcode CurlRunner::perform(CURL *easy)
 {
     m_running = true;
+    m_stalled = false;
+    noteTraffic();
     CURLcode code = CURLE_OK;
     // Without an event loop of the caller's thread there is nothing to keep alive.
     if (!QCoreApplication::instance() || !m_caller || QThread::currentThread() != m_caller->thread()) {
@@ -69,12 +79,22 @@ CURLcode CurlRunner::perform(CURL *easy)
         return code;
     }
     QEventLoop loop;
+    QTimer watchdog;
+    watchdog.setInterval(100);
+    QObject::connect(&watchdog, &QTimer::timeout, [this] {
+        if (!m_stalled && nowMs() - m_lastTraffic > m_stallMs) {
+            m_stalled = true;
+            shutdownSockets();
+        }
+    });
+    watchdog.start();
     std::thread worker([&] {
         code = curl_easy_perform(easy);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
     worker.join();
+    watchdog.stop();
     m_running = false;
     return code;
 }

@@ -36,6 +36,14 @@ public:
     // Closes every open socket of the handle; its cleanup then sends nothing.
     void dropConnections();
 
+    // A transfer with no traffic for this long is ended as timed out: its
+    // sockets are closed, so the QUIT curl then sends does not wait a second
+    // time. Traffic is what the handle's debug callback reports (noteTraffic).
+    void setStallTimeout(int seconds) { m_stallMs = qint64(seconds > 0 ? seconds : 30) * 1000; }
+    void noteTraffic();
+    // The last perform() ended because of such a stall.
+    bool stalled() const { return m_stalled; }
+
     // Runs f on the caller's thread and returns when it has run.
     void onCaller(const std::function<void()> &f) const;
 
@@ -49,4 +57,7 @@ private:
     std::set<curl_socket_t> m_sockets;
     std::atomic<bool> m_abort{false};
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stalled{false};
+    std::atomic<qint64> m_lastTraffic{0};
+    qint64 m_stallMs = 30000;
 };

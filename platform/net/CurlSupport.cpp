@@ -25,10 +25,12 @@ void applyTransport(CURL *curl, int timeoutSeconds)
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
         curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     }
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, t);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, t);
+    // A little behind the runner's own stall check, which ends a stall at once
+    // and without a second wait for QUIT; these hold where no event loop runs.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, t + 2);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, t + 2);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, t);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, t + 2);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
 }
 
