@@ -14,8 +14,43 @@ void ensureInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+namespace {
+
+// TLS sessions and resolved names shared by every handle of the process, so the
+// send run's many connections to one server resume TLS instead of a full
+// handshake each. Handles run on worker threads: the share locks.
+struct Share {
+    CURLSH *handle = nullptr;
+    std::mutex locks[CURL_LOCK_DATA_LAST];
+    Share()
+    {
+        handle = curl_share_init();
+        curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &Share::lock);
+        curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
+        curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+    static void lock(CURL *, curl_lock_data data, curl_lock_access, void *user)
+    {
+        static_cast<Share *>(user)->locks[data].lock();
+    }
+    static void unlock(CURL *, curl_lock_data data, void *user) { static_cast<Share *>(user)->locks[data].unlock(); }
+};
+
+CURLSH *share()
+{
+    // Never freed: handles may outlive any static destructor order.
+    static Share *s = new Share;
+    return s->handle;
+}
+
+}  // namespace
+
 void applyTransport(CURL *curl, int timeoutSeconds)
 {
+    ensureInit();
+    curl_easy_setopt(curl, CURLOPT_SHARE, share());
     const long t = timeoutSeconds > 0 ? timeoutSeconds : 30;
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
