@@ -1,20 +1,14 @@
 #include "common/ProgramFolder.h"
 #include "common/Product.h"
 
+#include "subscription/SubscriptionService.h"
+#include "workbench/startup/Startup.h"
+
 #include <QApplication>
-#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMainWindow>
 #include <QTranslator>
 #include <unistd.h>
-
-#ifdef ORVANE_HAVE_WORKBENCH
-#include "workbench/Startup.h"
-#endif
-#ifdef ORVANE_HAVE_SUBSCRIPTION
-#include "subscription/SubscriptionService.h"
-#endif
 
 int main(int argc, char **argv)
 {
@@ -34,17 +28,7 @@ int main(int argc, char **argv)
 
     ProgramFolder::initialize(app.arguments());
 
-#ifdef ORVANE_HAVE_SUBSCRIPTION
     registerSubscriptionService();
-#endif
-#ifdef ORVANE_HAVE_WORKBENCH
     startProgram();
-#else
-    QMainWindow w;
-    w.setWindowTitle(Product::caption());
-    w.setCentralWidget(new QLabel(Product::caption()));
-    w.resize(640, 400);
-    w.show();
-#endif
     return app.exec();
 }

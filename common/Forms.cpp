@@ -42,6 +42,15 @@ void UnloadAllForms()
     g_quit();
 }
 
+int execAndDelete(QDialog *dialog)
+{
+    QPointer<QDialog> guard(dialog);
+    const int result = dialog->exec();
+    if (guard && !isUnloadingAllForms())
+        delete guard.data();
+    return result;
+}
+
 FormBusy::FormBusy(QWidget *window) : m_window(window)
 {
     if (m_window)

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+class QDialog;
+
 // Closes every top-level window once, shown or hidden, in creation order; the
 // program ends when none remains. Safe from inside a modal dialog or nested event
 // loop: windows are hidden and deleted later, never under their own running code,
@@ -36,6 +38,12 @@ public:
     virtual ~UnloadAware() = default;
     virtual void aboutToUnload() {}
 };
+
+// Shows a dialog made with new modally and destroys it once it has closed. It
+// lives on the heap because UnloadAllForms may close it from inside its own exec();
+// the unload then deletes it itself (later, or when its busy handler ends). Returns
+// exec()'s result.
+int execAndDelete(QDialog *dialog);
 
 // The single default instance of a window class, created on first use.
 template <class T>

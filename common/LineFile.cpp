@@ -8,7 +8,7 @@
 
 namespace LineFile {
 
-QStringList splitLines(const QString &text)
+QStringList splitLines(const QString &text, LoneLf loneLf)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -19,6 +19,9 @@ QStringList splitLines(const QString &text)
             if (i + 1 < n && text[i + 1] == u'\n')
                 ++i;
             start = i + 1;
+        } else if (text[i] == u'\n' && loneLf == LoneLf::EndsLine) {
+            lines.append(text.mid(start, i - start));
+            start = i + 1;
         }
     }
     if (start < n)
@@ -26,7 +29,7 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-ReadResult read(const QString &path)
+ReadResult read(const QString &path, LoneLf loneLf)
 {
     ReadResult r;
     QFileInfo info(path);
@@ -46,7 +49,7 @@ ReadResult read(const QString &path)
         r.error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(info.fileName());
         return r;
     }
-    r.lines = splitLines(AnsiCodec::decode(bytes));
+    r.lines = splitLines(AnsiCodec::decode(bytes), loneLf);
     return r;
 }
 
@@ -73,31 +76,52 @@ void setError(QString *error, const QString &path)
 }
 }
 
-bool write(const QString &path, const QStringList &lines, QString *error, QByteArray *written)
+namespace {
+bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
-    const QByteArray bytes = encodeLines(lines);
     if (!AtomicFile::writeWhole(path, bytes)) {
         setError(error, path);
         return false;
     }
+    return true;
+}
+}
+
+bool write(const QString &path, const QStringList &lines, QString *error, QByteArray *written)
+{
+    const QByteArray bytes = encodeLines(lines);
+    if (!writeWhole(path, bytes, error))
+        return false;
     if (written)
         *written = bytes;
     return true;
 }
 
+bool lacksFinalLineEnd(QByteArrayView bytes)
+{
+    return !bytes.isEmpty() && !bytes.endsWith('\r') && !bytes.endsWith("\r\n");
+}
+
 bool append(const QString &path, const QStringList &lines, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        setError(error, path);
-        return false;
+    QByteArray bytes;
+    const QFileInfo info(path);
+    if (info.exists()) {
+        QFile old(path);
+        if (info.isDir() || !old.open(QIODevice::ReadOnly)) {
+            setError(error, path);
+            return false;
+        }
+        bytes = old.readAll();
+        if (old.error() != QFileDevice::NoError) {
+            setError(error, path);
+            return false;
+        }
     }
-    const QByteArray bytes = encodeLines(lines);
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        setError(error, path);
-        return false;
-    }
-    return true;
+    if (lacksFinalLineEnd(bytes))
+        bytes += "\r\n";
+    bytes += encodeLines(lines);
+    return writeWhole(path, bytes, error);
 }
 
 QStringList splitFields(const QString &line) { return line.split(u';'); }

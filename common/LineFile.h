@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -15,20 +16,30 @@ struct ReadResult {
     bool ok() const { return status == ReadStatus::Ok; }
 };
 
+// How a lone LF is read: inside the line (the program's own line files), or as a
+// line end (files from other programs that an importer reads).
+enum class LoneLf { InLine, EndsLine };
+
 // Reads every line. A missing file is Missing (no lines), an unreadable one
 // (folder, no access) is Failed.
-ReadResult read(const QString &path);
+ReadResult read(const QString &path, LoneLf loneLf = LoneLf::InLine);
 
 // Splits a byte buffer into lines by the rules above (no trailing empty line).
-QStringList splitLines(const QString &text);
+QStringList splitLines(const QString &text, LoneLf loneLf = LoneLf::InLine);
 
 // Rewrites the whole file atomically: a temporary file beside it is renamed over
 // the old one, so a failure leaves the old file as it was. Returns false and sets
 // *error (German) on failure. *written, when given, receives the bytes stored.
 bool write(const QString &path, const QStringList &lines, QString *error = nullptr, QByteArray *written = nullptr);
 
-// Appends lines (each followed by CR LF) to the end of the file, creating it.
+// Appends lines (each followed by CR LF) to the end of the file, creating it. The
+// file is rewritten whole and atomically, so a kill leaves the old or the complete
+// new file; old content without a final line end gets a CR LF first, so the first
+// new line never joins the old last one.
 bool append(const QString &path, const QStringList &lines, QString *error = nullptr);
+
+// True when the bytes end inside a line (not after CR LF or a lone CR).
+bool lacksFinalLineEnd(QByteArrayView bytes);
 
 QStringList splitFields(const QString &line);
 QString joinFields(const QStringList &fields);

@@ -6,7 +6,7 @@
 class QWidget;
 
 // Every message box, question, input box and file or folder dialog of the program
-// goes through this interface; tests install a ScriptedPrompt.
+// goes through this interface; tests install a ScriptedPrompt (tests/support).
 class Prompt {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };

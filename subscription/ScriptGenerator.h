@@ -3,7 +3,9 @@
 
 // Builds the sign-up script sendescript.php from its template. In the template
 // "|" stands for a double quote of the generated code and five words stand for
-// the user's texts; both are resolved by generate().
+// the user's texts; both are resolved by generate(). The script mails only a
+// post of the sign-up form, and takes each posted field only as a text without
+// control characters, cut to the form's 100 characters.
 namespace ScriptGenerator {
 
 struct Texts {
@@ -24,7 +26,9 @@ QString headLines();
 QString restLines(bool werbung);
 
 // Quote step first, then the placeholders in the order AN_MAIL, BETREFF_MAIL,
-// FROM_MAIL, ANGABEN_MAIL, GESENDET_MAIL; the texts go in exactly as typed.
+// FROM_MAIL, ANGABEN_MAIL, GESENDET_MAIL. Each text is escaped for the PHP
+// string it lands in; the two page texts are HTML-escaped first, and the three
+// mail texts lose their control characters (no line break reaches a header).
 QString resolve(const QString &templateText, const Texts &texts);
 
 // The whole script.

@@ -24,14 +24,17 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Sends one file; the success line or the failure line with the library's reply.
+// Sends one file under a temporary name beside its place and renames it over the
+// old one once the transfer is complete, so a cut-off transfer leaves the live
+// page as it was. Logs the success line or the failure line with the library's reply.
 bool uploadFile(script_erstellen *dialog, int connection, const QString &host, const QString &name,
                 const QString &successEnd)
 {
     const QString local = script_erstellen::scriptsFolder() + "/" + name;
     const QString remote = dialog->txtVerzeichnis->Text() + name;
-    const int result = FTPFileUpload(connection, dialog->txtStatus->WindowNumber(), host, remote, local, 2);
-    if (result != 0) {
+    const QString temporary = remote + QStringLiteral(".part");
+    if (FTPFileUpload(connection, dialog->txtStatus->WindowNumber(), host, temporary, local, 2) != 0
+        && FTPFileRename(connection, temporary, remote) != 0) {
         dialog->log("<" + name + QStringLiteral("> wurde erfolgreich übertragen.") + successEnd);
         return true;
     }

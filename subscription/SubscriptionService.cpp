@@ -2,16 +2,12 @@
 
 #include "subscription/anabmeldung1.h"
 #include "subscription/script_erstellen.h"
-#include "workbench/Form1.h"
+#include "workbench/mainwindow/Form1.h"
+#include "workbench/mainwindow/WindowHooks.h"
 
 void registerSubscriptionService()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    Form1::addExtension([](Form1 *form) {
-        script_erstellen::connectOpeners(form);
-        anabmeldung1::connectOpeners(form);
-    });
+    WindowHooks &hooks = Form1::windowHooks();
+    hooks.openScriptGenerator = [] { script_erstellen::showModal(); };
+    hooks.openSubscriptionCheck = [](Form1 *form) { anabmeldung1::showModal(form); };
 }

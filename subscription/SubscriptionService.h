@@ -1,5 +1,5 @@
 #pragma once
 
 // Attaches the sign-up service's windows (script generator, subscription mailbox)
-// to every main window; called once at start, before the first window opens.
+// to the main window's hooks; called once at start, before the first window opens.
 void registerSubscriptionService();

@@ -1,11 +1,12 @@
 #include "subscription/anabmeldung1.h"
+#include "subscription/PasswordNotice.h"
 #include "subscription/SubscriptionMail.h"
 #include "subscription/emailanab_konto.h"
 #include "subscription/script_erstellen.h"
 
-#include "workbench/DocumentCommands.h"
-#include "workbench/Form1.h"
-#include "workbench/RunState.h"
+#include "workbench/compose/DocumentCommands.h"
+#include "workbench/mainwindow/Form1.h"
+#include "workbench/sending/RunState.h"
 
 #include "common/BusyCursor.h"
 #include "common/Forms.h"
@@ -25,7 +26,6 @@
 #include "platform/widgets/moxText.h"
 #include "platform/widgets/xpProgress.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -35,10 +35,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +81,21 @@ int portFromSetting(const QString &text)
     return ok && port >= 1 && port <= 65535 ? port : -1;
 }
 
+bool sameAddress(const QString &a, const QString &b)
+{
+    return a.toCaseFolded() == b.toCaseFolded();
+}
+
+// The first row from startRow down whose e-mail is the address, upper and lower
+// case aside; 0 when there is none.
+int rowWithAddress(const moxDataGrid *grid, const QString &address, int startRow)
+{
+    for (int row = std::max(startRow, 1); row <= grid->Rows(); ++row)
+        if (sameAddress(grid->RowItem(row).Cell(QStringLiteral("email")), address))
+            return row;
+    return 0;
+}
+
 }
 
 anabmeldung1::anabmeldung1(Form1 *form, QWidget *parent)
@@ -98,29 +114,22 @@ anabmeldung1::~anabmeldung1() = default;
 
 void anabmeldung1::showModal(Form1 *form)
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<anabmeldung1> window = new anabmeldung1(form);
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
-}
-
-void anabmeldung1::connectOpeners(Form1 *form)
-{
-    QPointer<Form1> target = form;
-    DocumentCommands::setWindowOpener(QStringLiteral("anabmeldung1"), [target] {
-        if (target)
-            showModal(target);
-    });
-    // The menu entry runs the tool-bar command: refused while something runs, list saved afterwards.
-    if (QAction *entry = form->menuAction(QStringLiteral("anab_pruefen")))
-        QObject::connect(entry, &QAction::triggered, form, [target] {
-            if (target && target->documentCommands())
-                target->documentCommands()->checkSubscriptions();
-        });
+    execAndDelete(new anabmeldung1(form));
 }
 
 QString anabmeldung1::mailFolder() { return ProgramFolder::file(QStringLiteral("mail_in")); }
+
+namespace {
+std::function<QDateTime()> &clockFunction()
+{
+    static std::function<QDateTime()> fn;
+    return fn;
+}
+
+QDateTime now() { return clockFunction() ? clockFunction()() : QDateTime::currentDateTime(); }
+}
+
+void anabmeldung1::setClock(std::function<QDateTime()> clock) { clockFunction() = std::move(clock); }
 
 QString anabmeldung1::messageFilePath(const QDateTime &time, int number)
 {
@@ -161,7 +170,8 @@ void anabmeldung1::createControls()
     left->addWidget(Label3);
     lstMails = new QListWidget(this);
     lstMails->setObjectName(QStringLiteral("lstMails"));
-    lstMails->viewport()->installEventFilter(this);
+    // Mouse or keyboard: each mail is shown and checked once when it becomes the selected one.
+    connect(lstMails, &QListWidget::itemSelectionChanged, this, &anabmeldung1::selectionChanged);
     left->addWidget(lstMails, 1);
     ProgressBar1 = new xpProgress(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -275,10 +285,15 @@ void anabmeldung1::fetchMails()
             moxPOP1->setHost(Settings::get(section, QStringLiteral("Server")));
             moxPOP1->setPort(port);
             moxPOP1->setUserName(Settings::get(section, QStringLiteral("User")));
-            moxPOP1->setPassword(SecretProtection::reveal(Settings::get(section, QStringLiteral("Passwort"))).text);
+            const SecretProtection::Revealed password =
+                SecretProtection::reveal(Settings::get(section, QStringLiteral("Passwort")));
+            moxPOP1->setPassword(password.text);
             moxPOP1->Close();
             QCoreApplication::processEvents();
-            if (m_cancelled) {
+            if (password.kind == SecretProtection::Kind::Unreadable) {
+                // Logging in with an empty password would only blame the server.
+                MsgBox(QStringLiteral("Fehler: ") + PasswordNotice::unreadable());
+            } else if (m_cancelled) {
                 // Cancelled before the log-in: nothing to fetch.
             } else if (!moxPOP1->Connect()) {
                 MsgBox(QStringLiteral("Fehler: ") + moxPOP1->LastErrorText());
@@ -289,9 +304,10 @@ void anabmeldung1::fetchMails()
                     MsgBox(moxPOP1->LastErrorNumber() != 0 ? QStringLiteral("Fehler: ") + moxPOP1->LastErrorText()
                                                            : QStringLiteral("Keine Nachrichten vorhanden..."));
                 } else {
+                    m_shownItem = nullptr;
                     lstMails->clear();
                     for (int n = 1; n <= count && !m_cancelled; ++n) {
-                        const QString path = messageFilePath(QDateTime::currentDateTime(), n);
+                        const QString path = messageFilePath(now(), n);
                         if (moxPOP1->SaveMessage(n, path))
                             lstMails->addItem(path);
                     }
@@ -364,27 +380,39 @@ void anabmeldung1::reject()
     QDialog::reject();
 }
 
-bool anabmeldung1::eventFilter(QObject *watched, QEvent *event)
+void anabmeldung1::selectionChanged()
 {
-    if (watched == lstMails->viewport() && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        // After the list has taken the click and changed its selection.
-        QMetaObject::invokeMethod(this, &anabmeldung1::showMessage, Qt::QueuedConnection);
-    }
-    return QDialog::eventFilter(watched, event);
+    // After the list has finished its mouse or key event: the check may ask.
+    QMetaObject::invokeMethod(this, &anabmeldung1::showNewSelection, Qt::QueuedConnection);
+}
+
+void anabmeldung1::showNewSelection()
+{
+    const QList<QListWidgetItem *> selected = lstMails->selectedItems();
+    QListWidgetItem *item = selected.size() == 1 ? selected.first() : nullptr;
+    if (item == m_shownItem)
+        return;
+    m_shownItem = item;
+    if (item)
+        showMessage();
 }
 
 void anabmeldung1::showMessage()
 {
     if (QListWidgetItem *item = lstMails->currentItem(); item && item->isSelected()) {
         MessageObject message;
-        if (message.LoadFile(item->text())) {
-            moxText1->setText(message.BodyText());
-            moxText2->setText(message.DecodeHeader(message.HeaderFrom()));
-            moxText3->setText(message.HeaderSubject());
-            moxText4->setText(message.HeaderAll());
-            Text1->setText(message.HeaderMessageId());
+        if (!message.LoadFile(item->text())) {
+            // Nothing of the mail shown before may be checked again as this one.
+            for (moxText *box : {moxText1, moxText2, moxText3, moxText4, Text1, moxText5, moxText6, moxText7,
+                                 moxText8, moxText9})
+                box->setText(QString());
+            return;
         }
+        moxText1->setText(message.BodyText());
+        moxText2->setText(message.DecodeHeader(message.HeaderFrom()));
+        moxText3->setText(message.HeaderSubject());
+        moxText4->setText(message.HeaderAll());
+        Text1->setText(message.HeaderMessageId());
     }
     CheckSubscriptionMail();
 }
@@ -420,6 +448,14 @@ void anabmeldung1::subscribe()
             return;
         }
     }
+    if (m_form && rowWithAddress(m_form->Grid1, moxText8->Text(), 1) > 0) {
+        // A second row would send every newsletter twice.
+        MsgBox(QStringLiteral("Die eMail-Adresse \"%1\" steht bereits in der Empfängerliste. "
+                              "Sie wird nicht noch einmal eingetragen.")
+                   .arg(moxText8->Text()),
+               Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Anmeldung erkannt"));
+        return;
+    }
     const QString text = moxText5->Text() + QLatin1Char('\r') + moxText6->Text() + QLatin1Char(' ') + moxText7->Text()
                          + QLatin1Char('\r') + moxText8->Text() + QStringLiteral("\r\rwill sich anmelden.");
     if (MsgBox(text, Prompt::Buttons::YesNo, Prompt::Icon::Information, QStringLiteral("Anmeldung erkannt"),
@@ -442,15 +478,25 @@ void anabmeldung1::unsubscribe()
     if (!form)
         return;
     BusyCursor busy;
-    form->moxText2->setText(moxText8->Text());
+    const QString address = moxText8->Text();
+    // The search shows the address in the main window; the row itself is the first
+    // whose address is this one, upper and lower case aside (the search stops at
+    // the first that only begins with it).
+    form->moxText2->setText(address);
     moxDataGrid *grid = form->Grid1;
-    const int found = grid->FindRow(form->moxText2->Text() + QLatin1Char('*'), 2, grid->Row() + 1);
+    const int current = rowWithAddress(grid, address, 1);
+    if (current < 1) {
+        MsgBox(QStringLiteral("Die eMail-Adresse \"%1\" wurde in der Empfängerliste nicht gefunden. "
+                              "Es wurde nichts gelöscht.")
+                   .arg(address),
+               Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Abmeldung"));
+        return;
+    }
+    grid->setRow(current);
+    const int found = rowWithAddress(grid, address, current + 1);
     // A handle follows the row when the one above it is deleted.
     const moxDataGridRow next = found >= 1 ? grid->RowItem(found) : moxDataGridRow();
-    const int current = grid->Row();
-    const moxDataGridRow row = current >= 1 ? grid->RowItem(current) : moxDataGridRow();
-    if (row.isNull() || row.Cell(QStringLiteral("email")) != moxText8->Text())
-        return;
+    const moxDataGridRow row = grid->RowItem(current);
     const QString question = QStringLiteral("Wollen Sie den Eintrag:\r\r") + row.Cell(QStringLiteral("anrede"))
                              + QLatin1Char('\r') + row.Cell(QStringLiteral("vorname")) + QLatin1Char(' ')
                              + row.Cell(QStringLiteral("nachname")) + QLatin1Char('\r')

@@ -2,11 +2,13 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class Form1;
 class QDateTime;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class moxPOP;
 class moxTabStrip;
@@ -27,18 +29,18 @@ public:
 
     // Opens the dialog modally and destroys it afterwards.
     static void showModal(Form1 *form = nullptr);
-    // Registers the opener of the main window's subscription command and its
-    // menu entry "anab_pruefen"; the main window saves its list after the dialog.
-    static void connectOpeners(Form1 *form);
 
     static QString mailFolder();
     // mail_in/<yyyymmdd_hhnnss>_<n>.txt under the program folder.
     static QString messageFilePath(const QDateTime &time, int number);
+    // The clock that names the downloaded files (tests drive it); an empty
+    // function restores the system clock.
+    static void setClock(std::function<QDateTime()> clock);
 
     void fetchMails();         // cmdFetchMails
     void cancelFetch();        // cmdCancel
     void closeAndDelete();     // Command1
-    void showMessage();        // a click on lstMails
+    void showMessage();        // the selected mail of lstMails: show it, then check it
     void CheckSubscriptionMail();
     bool isFetching() const { return m_fetching; }
 
@@ -70,17 +72,19 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
     void load();
     void setFetchControlsVisible(bool visible);
     void onProgress(int percent);
+    void selectionChanged();
+    void showNewSelection();
     void subscribe();
     void unsubscribe();
 
     QPointer<Form1> m_form;
     bool m_fetching = false;
     bool m_cancelled = false;
+    QListWidgetItem *m_shownItem = nullptr;  // compared only, never used
 };

@@ -1,4 +1,5 @@
 #include "subscription/emailanab_konto.h"
+#include "subscription/PasswordNotice.h"
 
 #include "common/Forms.h"
 #include "common/Prompt.h"
@@ -11,7 +12,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,10 +34,7 @@ emailanab_konto::~emailanab_konto() = default;
 
 void emailanab_konto::showModal(QWidget *parent)
 {
-    QPointer<emailanab_konto> window = new emailanab_konto(parent);
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
+    execAndDelete(new emailanab_konto(parent));
 }
 
 void emailanab_konto::createControls()
@@ -115,9 +112,7 @@ void emailanab_konto::save()
     const QString protectedText = SecretProtection::protect(typed);
     if (protectedText.isEmpty()) {
         // Never fall back to storing the password in the clear.
-        MsgBox(QStringLiteral("Das Passwort konnte nicht geschützt gespeichert werden. "
-                              "Die übrigen Angaben wurden gespeichert."),
-               Prompt::Buttons::Ok, Prompt::Icon::Critical);
+        MsgBox(PasswordNotice::notProtected(), Prompt::Buttons::Ok, Prompt::Icon::Critical);
         return;
     }
     Settings::set(kSection, QStringLiteral("Passwort"), protectedText);

@@ -1,5 +1,6 @@
 #include "subscription/script_erstellen.h"
 
+#include "subscription/PasswordNotice.h"
 #include "subscription/ScriptGenerator.h"
 #include "subscription/ScriptUpload.h"
 
@@ -17,18 +18,16 @@
 #include "platform/widgets/moxTabStrip.h"
 #include "platform/widgets/moxText.h"
 #include "platform/widgets/xpCheck.h"
-#include "workbench/Form1.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,11 +61,6 @@ xpCheck *checkBox(QWidget *parent, const char *name, const QString &caption)
     return c;
 }
 
-// A stored password: protected form revealed; an old clear value as it is.
-QString revealedPassword(const QString &stored)
-{
-    return SecretProtection::reveal(stored).text;
-}
 
 }  // namespace
 
@@ -133,19 +127,7 @@ script_erstellen::~script_erstellen() = default;
 
 void script_erstellen::showModal()
 {
-    // On the heap: UnloadAllForms may close it from inside its own exec().
-    QPointer<script_erstellen> window = new script_erstellen();
-    window->exec();
-    if (window && !isUnloadingAllForms())
-        delete window.data();
-}
-
-void script_erstellen::connectOpeners(Form1 *form)
-{
-    if (!form)
-        return;
-    if (QAction *entry = form->menuAction(QStringLiteral("anab_php")))
-        QObject::connect(entry, &QAction::triggered, form, [] { showModal(); });
+    execAndDelete(new script_erstellen());
 }
 
 QString script_erstellen::scriptsFolder() { return ProgramFolder::file(QStringLiteral("scripts")); }
@@ -302,7 +284,14 @@ void script_erstellen::load()
         moxText2->hide();
         txtHostName->setText(Settings::get(kFtp, QStringLiteral("Host")));
         txtUserName->setText(Settings::get(kFtp, QStringLiteral("User")));
-        txtPassword->setText(revealedPassword(Settings::get(kFtp, QStringLiteral("Passwort"))));
+        {
+            // Protected form revealed, an old clear value as it is; one that cannot be
+            // read is kept as stored until a new password is typed.
+            const QString stored = Settings::get(kFtp, QStringLiteral("Passwort"));
+            const SecretProtection::Revealed password = SecretProtection::reveal(stored);
+            m_unreadablePassword = password.kind == SecretProtection::Kind::Unreadable ? stored : QString();
+            txtPassword->setText(password.text);
+        }
         txtVerzeichnis->setText(Settings::get(kFtp, QStringLiteral("Verzeichnis")));
         txtPort->setText(Settings::get(kFtp, QStringLiteral("Port")));
         try {
@@ -335,10 +324,35 @@ void script_erstellen::storeAllFields()
     Settings::set(kScript, QStringLiteral("Werbung"), QString::number(werbung->Value()));
     Settings::set(kFtp, QStringLiteral("Host"), txtHostName->Text());
     Settings::set(kFtp, QStringLiteral("User"), txtUserName->Text());
-    Settings::set(kFtp, QStringLiteral("Passwort"), SecretProtection::protect(txtPassword->Text()));
+    const bool passwordStored = storePassword();
     Settings::set(kFtp, QStringLiteral("Verzeichnis"), txtVerzeichnis->Text());
     Settings::set(kFtp, QStringLiteral("Port"), txtPort->Text());
     Settings::set(kFtp, QStringLiteral("Sichern"), QString::number(datensichern->Value()));
+    if (!passwordStored)
+        reportPasswordNotProtected();
+}
+
+bool script_erstellen::storePassword()
+{
+    const QString typed = txtPassword->Text();
+    if (typed.isEmpty()) {
+        // Nothing secret to protect; an unreadable stored password stays as it was.
+        if (m_unreadablePassword.isEmpty())
+            Settings::set(kFtp, QStringLiteral("Passwort"), QString());
+        return true;
+    }
+    const QString protectedText = SecretProtection::protect(typed);
+    if (protectedText.isEmpty())
+        return false;  // never in the clear, and the stored one stays
+    Settings::set(kFtp, QStringLiteral("Passwort"), protectedText);
+    m_unreadablePassword.clear();
+    return true;
+}
+
+void script_erstellen::reportPasswordNotProtected()
+{
+    MsgBox(PasswordNotice::notProtected(), Prompt::Buttons::Ok, Prompt::Icon::Critical,
+           QStringLiteral("Daten sichern"));
 }
 
 void script_erstellen::Generate()
@@ -395,13 +409,41 @@ void script_erstellen::SaveLocally()
     const QString folder = moxText2->BrowseForFolder(QStringLiteral("Bitte wählen Sie einen Ordner aus."));
     if (folder.isEmpty())
         return;
+    const QString script = QStringLiteral("sendescript.php");
+    const QString page = QStringLiteral("index.html");
+    QStringList existing;
+    for (const QString &name : {script, page})
+        if (QFileInfo::exists(folder + "/" + name))
+            existing << name;
+    if (!existing.isEmpty()
+        && MsgBox(QStringLiteral("Im Ordner\r%1\rgibt es bereits: %2\r\r%3")
+                      .arg(folder, existing.join(QStringLiteral(", ")),
+                           existing.size() == 1 ? QStringLiteral("Soll die Datei ersetzt werden?")
+                                                : QStringLiteral("Sollen die Dateien ersetzt werden?")),
+                  Prompt::Buttons::YesNo, Prompt::Icon::Question, QStringLiteral("Lokal speichern"),
+                  Prompt::Answer::No)
+               != Prompt::Answer::Yes)
+        return;
     const QString crlf = QStringLiteral("\r\n");
     log(QStringLiteral("An- und Abmeldedateien werden gespeichert unter:") + crlf + folder + crlf + crlf);
-    moxPHP->SaveToFile(folder + QStringLiteral("/sendescript.php"));
-    log(QStringLiteral("Datei: <sendescript.php> wurde gespeichert!") + crlf);
-    moxHTML->SaveToFile(folder + QStringLiteral("/index.html"));
-    log(QStringLiteral("Datei: <index.html> wurde gespeichert!") + crlf + crlf +
-        QStringLiteral("Vorgang erfolgreich abgeschlossen.") + crlf);
+    const auto save = [&](moxText *box, const QString &name, const QString &end) {
+        const bool saved = box->SaveToFile(folder + "/" + name);
+        log(QStringLiteral("Datei: <") + name
+            + (saved ? QStringLiteral("> wurde gespeichert!") : QStringLiteral("> konnte nicht gespeichert werden!"))
+            + end);
+        return saved;
+    };
+    const bool scriptSaved = save(moxPHP, script, crlf);
+    const bool pageSaved = save(moxHTML, page, crlf + crlf);
+    if (scriptSaved && pageSaved) {
+        log(QStringLiteral("Vorgang erfolgreich abgeschlossen.") + crlf);
+        return;
+    }
+    log(QStringLiteral("Vorgang mit Fehlern beendet.") + crlf);
+    MsgBox(QStringLiteral("Die Dateien konnten nicht vollständig gespeichert werden. Bitte prüfen Sie, ob der "
+                          "Ordner\r%1\rbeschreibbar ist und genug Speicherplatz hat.")
+               .arg(folder),
+           Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Lokal speichern"));
 }
 
 void script_erstellen::StoreFtpData()
@@ -409,10 +451,18 @@ void script_erstellen::StoreFtpData()
     const bool keep = datensichern->Value() == 1;
     Settings::set(kFtp, QStringLiteral("Host"), keep ? txtHostName->Text() : QString());
     Settings::set(kFtp, QStringLiteral("User"), keep ? txtUserName->Text() : QString());
-    Settings::set(kFtp, QStringLiteral("Passwort"), keep ? SecretProtection::protect(txtPassword->Text()) : QString());
+    bool passwordStored = true;
+    if (keep) {
+        passwordStored = storePassword();
+    } else {
+        Settings::set(kFtp, QStringLiteral("Passwort"), QString());
+        m_unreadablePassword.clear();
+    }
     Settings::set(kFtp, QStringLiteral("Verzeichnis"), keep ? txtVerzeichnis->Text() : QString());
     Settings::set(kFtp, QStringLiteral("Port"), keep ? txtPort->Text() : QStringLiteral("21"));
     Settings::set(kFtp, QStringLiteral("Sichern"), keep ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!passwordStored)
+        reportPasswordNotProtected();
 }
 
 void script_erstellen::Upload()

@@ -2,7 +2,6 @@
 #include <QDialog>
 #include <QString>
 
-class Form1;
 class QLabel;
 class moxCommand3;
 class moxTabStrip;
@@ -21,8 +20,6 @@ public:
 
     // Opens the dialog modally and destroys it afterwards.
     static void showModal();
-    // Connects the main window's menu entry "anab_php" to showModal.
-    static void connectOpeners(Form1 *form);
 
     static QString scriptsFolder();
 
@@ -79,6 +76,11 @@ private:
     void load();
     void storeAllFields();
     void loadTemplate(bool divLayer);
+    // Writes the password box protected; false (and the stored value kept) when
+    // it cannot be protected.
+    bool storePassword();
+    void reportPasswordNotProtected();
 
     bool m_loading = false;
+    QString m_unreadablePassword;  // the stored text of a password that could not be read
 };

@@ -8,8 +8,8 @@
 #include "common/ProgramFolder.h"
 #include "common/Settings.h"
 #include "platform/widgets/moxDataGrid.h"
-#include "workbench/Form1.h"
-#include "workbench/RecipientList.h"
+#include "workbench/mainwindow/Form1.h"
+#include "workbench/recipients/RecipientList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

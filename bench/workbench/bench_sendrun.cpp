@@ -9,7 +9,7 @@
 #include "common/Forms.h"
 #include "common/LineFile.h"
 #include "common/ProgramFolder.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/Settings.h"
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxCommand3.h"
@@ -19,8 +19,8 @@
 #include "platform/widgets/xpOption.h"
 #include "tests/servers/ServerProcess.h"
 #include "tests/servers/SmtpTestServer.h"
-#include "workbench/Form1.h"
-#include "workbench/uebertragung_ok.h"
+#include "workbench/mainwindow/Form1.h"
+#include "workbench/sending/uebertragung_ok.h"
 
 #include <QApplication>
 #include <QDir>

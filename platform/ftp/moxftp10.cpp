@@ -272,6 +272,40 @@ int FTPFileUpload(int connection, qintptr, const QString &, const QString &remot
     return 1;
 }
 
+int FTPFileRename(int connection, const QString &from, const QString &to)
+{
+    const auto it = state().connections.find(connection);
+    if (it == state().connections.end()) {
+        setStatus(FtpErrorNoConnection, "Keine FTP-Verbindung");
+        return 0;
+    }
+    Connection &c = *it->second;
+    for (const QString &path : {from, to}) {
+        // A line break would start a command of its own.
+        if (path.isEmpty() || path.endsWith('/') || CurlSupport::hasControlCharacter(path)) {
+            setStatus(FtpErrorBadInput, QString("Ungültiger Pfad \"%1\"").arg(path));
+            return 0;
+        }
+    }
+    const QByteArray rnfr = "RNFR " + from.toUtf8();
+    const QByteArray rnto = "RNTO " + to.toUtf8();
+    curl_slist *commands = curl_slist_append(nullptr, rnfr.constData());
+    commands = curl_slist_append(commands, rnto.constData());
+    CURL *h = c.curl.get();
+    curl_easy_setopt(h, CURLOPT_QUOTE, commands);
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    const CURLcode code = perform(c, CurlSupport::buildUrl(c.implicitTls ? "ftps" : "ftp", c.host, c.port));
+    curl_easy_setopt(h, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(commands);
+    if (code != CURLE_OK) {
+        failFromCurl(c, code, QString("Umbenennen von \"%1\" fehlgeschlagen").arg(from));
+        return 0;
+    }
+    setSuccess(c);
+    return 1;
+}
+
 int FTPQuit(int connection)
 {
     const auto it = state().connections.find(connection);

@@ -38,6 +38,9 @@ int FTPConnect(const QString &host, const QString &user, const QString &password
 // once the server's SIZE of the file equals the local file's size.
 int FTPFileUpload(int connection, qintptr windowNumber, const QString &host,
                   const QString &remotePath, const QString &localPath, int mode);
+// Renames `from` to `to` (RNFR/RNTO; paths as for FTPFileUpload) on an open
+// connection, replacing a file at `to` where the server allows it. 0 when it failed.
+int FTPFileRename(int connection, const QString &from, const QString &to);
 // Ends the session; 1 when the connection number was open.
 int FTPQuit(int connection);
 int FTPStatusCode();

@@ -5,6 +5,7 @@
 #include "common/AnsiCodec.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -14,8 +15,38 @@ namespace {
 // Stored mails are read up to this size; the POP3 client saves no bigger ones.
 constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
 
+enum class LabelKind { Other, Ascii, Latin1 };
+
+LabelKind labelKind(const QByteArray &charset)
+{
+    const QByteArray label = charset.trimmed().toLower();
+    for (const char *ascii : {"us-ascii", "ascii", "us", "ansi_x3.4-1968", "iso646-us", "csascii"})
+        if (label == ascii)
+            return LabelKind::Ascii;
+    for (const char *latin1 : {"iso-8859-1", "iso8859-1", "iso_8859-1", "iso_8859-1:1987", "latin1", "latin-1",
+                               "l1", "cp819", "ibm819", "iso-ir-100", "csisolatin1", "windows-1252", "cp1252",
+                               "x-cp1252"})
+        if (label == latin1)
+            return LabelKind::Latin1;
+    return LabelKind::Other;
+}
+
 QString decodeBytes(const QByteArray &bytes, const QByteArray &charset)
 {
+    // Mail readers and browsers read these labels as Windows-1252: a sign-up mail
+    // labelled ISO-8859-1 mostly carries €, „ and “ from that code page. An
+    // "us-ascii" label on valid UTF-8 is wrong either way; UTF-8 is then the truth.
+    switch (labelKind(charset)) {
+    case LabelKind::Latin1:
+        return AnsiCodec::decode(bytes);
+    case LabelKind::Ascii: {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(bytes);
+        return utf8.hasError() ? AnsiCodec::decode(bytes) : text;
+    }
+    case LabelKind::Other:
+        break;
+    }
     if (!charset.isEmpty()) {
         QStringDecoder decoder(charset.constData());
         if (decoder.isValid()) {
@@ -201,12 +232,75 @@ QString MessageObject::HeaderAll() const { return d->headerBlock; }
 
 QString MessageObject::DecodeHeader(const QString &header) const
 {
-    GMimeSupport::ensureInit();
-    const QByteArray bytes = header.toUtf8();
-    char *decoded = g_mime_utils_header_decode_text(nullptr, bytes.constData());
-    const QString text = decoded ? QString::fromUtf8(decoded) : header;
-    g_free(decoded);
-    return withoutControls(text);
+    // RFC 2047 by hand: GMime 3.2 drops what follows a padded base64 word. Adjacent
+    // words of one charset are joined as bytes first (mailers split multi-byte
+    // characters across words); blanks and line breaks between two words vanish;
+    // anything that is no well-formed word stays as it stands.
+    static const QRegularExpression word(QStringLiteral("=\\?([^?\\s]+)\\?([BbQq])\\?([^?\\s]*)\\?="));
+    static const QRegularExpression base64(QStringLiteral("^[A-Za-z0-9+/]*={0,2}$"));
+    const auto decodeWord = [](const QRegularExpressionMatch &m, QByteArray &bytes) {
+        const QByteArray text = m.captured(3).toLatin1();
+        if (m.captured(2).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0) {
+            if (!base64.match(m.captured(3)).hasMatch() || text.size() % 4 == 1)
+                return false;
+            bytes = QByteArray::fromBase64(text);
+            return true;
+        }
+        bytes.clear();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '_') {
+                bytes += ' ';
+            } else if (c == '=') {
+                bool ok = false;
+                const int value = i + 2 < text.size() ? text.mid(i + 1, 2).toInt(&ok, 16) : 0;
+                if (!ok)
+                    return false;
+                bytes += char(value);
+                i += 2;
+            } else {
+                bytes += c;
+            }
+        }
+        return true;
+    };
+
+    QString out;
+    QByteArray pendingBytes, pendingCharset;
+    const auto flush = [&] {
+        if (!pendingBytes.isEmpty())
+            out += decodeBytes(pendingBytes, pendingCharset);
+        pendingBytes.clear();
+        pendingCharset.clear();
+    };
+    qsizetype pos = 0;
+    bool afterWord = false;
+    for (auto it = word.globalMatch(header); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString gap = header.mid(pos, m.capturedStart() - pos);
+        pos = m.capturedEnd();
+        QByteArray bytes;
+        // "UTF-8*de": RFC 2231 adds a language after the charset.
+        const QByteArray charset = m.captured(1).section(u'*', 0, 0).toLatin1().toLower();
+        if (!decodeWord(m, bytes)) {
+            flush();
+            out += gap + m.captured(0);
+            afterWord = false;
+            continue;
+        }
+        if (!(afterWord && gap.trimmed().isEmpty())) {
+            flush();
+            out += gap;
+        } else if (charset != pendingCharset) {
+            flush();
+        }
+        pendingCharset = charset;
+        pendingBytes += bytes;
+        afterWord = true;
+    }
+    flush();
+    out += header.mid(pos);
+    return withoutControls(out);
 }
 
 bool MessageObject::ConvertRichText(const QString &richText, bool, const QString &, QString &result) const

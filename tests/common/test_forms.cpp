@@ -73,3 +73,29 @@ TEST_F(UnloadFixture, ABusyWindowIsDeletedOnlyWhenItsHandlerEnds)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
 }
+
+// A dialog shown with execAndDelete is gone when it returns; closed by the unload
+// from inside its exec(), it is left to the unload, which deletes it later.
+TEST_F(UnloadFixture, ExecAndDeleteDestroysTheDialogOrLeavesItToTheUnload)
+{
+    struct Case {
+        const char *name;
+        bool unload;
+    } cases[] = {{"closed by its button", false}, {"closed by the unload", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetUnloadState();
+        QPointer<QDialog> dialog = new QDialog;
+        QTimer::singleShot(0, [&] {
+            if (c.unload)
+                UnloadAllForms();
+            else
+                dialog->accept();
+        });
+        const int result = execAndDelete(dialog);
+        EXPECT_EQ(result, c.unload ? QDialog::Rejected : QDialog::Accepted);
+        EXPECT_EQ(dialog.isNull(), !c.unload);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull());
+    }
+}

@@ -6,8 +6,13 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <random>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
 
 struct ReadCase {
     const char *name;
@@ -98,12 +103,106 @@ TEST(LineFile, AFolderInThePlaceOfTheFileIsNotReplaced)
     EXPECT_TRUE(QDir(env.file("emails.dat/keep")).exists());
 }
 
-TEST(LineFile, AppendAddsLinesAtTheEnd)
+TEST(LineFile, AppendAddsLinesAtTheEndAfterALineEndOfItsOwn)
+{
+    struct Case {
+        const char *name;
+        QByteArray old;
+        QByteArray stored;
+    };
+    const Case cases[] = {
+        {"after CR LF", "a\r\n", "a\r\nb\r\nc\r\n"},
+        {"new file", QByteArray(), "b\r\nc\r\n"},
+        {"empty file", "", "b\r\nc\r\n"},
+        // The old last line keeps its text and no new line is glued onto it.
+        {"old last line without a line end", "a;x", "a;x\r\nb\r\nc\r\n"},
+        {"a lone CR ends a line", "a\r", "a\rb\r\nc\r\n"},
+        {"a lone LF stays in the line", "a\n", "a\n\r\nb\r\nc\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        if (!c.old.isNull())
+            env.writeFile("e.dat", c.old);
+        ASSERT_TRUE(LineFile::append(env.file("e.dat"), {"b", "c"}));
+        EXPECT_EQ(env.readFile("e.dat"), c.stored);
+    }
+}
+
+TEST(LineFile, AppendToAFolderOrOnAFullDiskKeepsTheOldFile)
 {
     TestEnvironment env;
-    env.writeFile("e.dat", "a\r\n");
-    ASSERT_TRUE(LineFile::append(env.file("e.dat"), {"b", "c"}));
-    EXPECT_EQ(env.readFile("e.dat"), QByteArray("a\r\nb\r\nc\r\n"));
+    QDir().mkpath(env.file("ordner.dat"));
+    QString error;
+    EXPECT_FALSE(LineFile::append(env.file("ordner.dat"), {"x"}, &error));
+    EXPECT_TRUE(error.contains("ordner.dat"));
+
+    // A file size limit stands in for a full disk.
+    env.writeFile("e.dat", "alt\r\n");
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ok = LineFile::append(env.file("e.dat"), QStringList(2000, "Wahr;a@x.de;;;"));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(env.readFile("e.dat"), QByteArray("alt\r\n"));
+}
+
+// An import killed at any moment leaves the old list or the complete new one,
+// never a torn last line.
+TEST(LineFile, KilledAppendLeavesTheOldOrTheCompleteNewList)
+{
+    TestEnvironment env;
+    const QString path = env.file("emails.dat");
+    QByteArray old;
+    for (int i = 0; i < 1000; ++i)
+        old += "Falsch;alt" + QByteArray::number(i) + "@example.org;Anna;Berg;Frau\r\n";
+    const QByteArray pathBytes = path.toLocal8Bit();
+    const char *count = "100000";
+    auto start = [&] {
+        char *argv[] = {const_cast<char *>(APPEND_CHILD), const_cast<char *>(pathBytes.constData()),
+                        const_cast<char *>(count), nullptr};
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, APPEND_CHILD, nullptr, nullptr, argv, environ), 0);
+        return pid;
+    };
+
+    // One whole run gives the complete new list and how long a run takes.
+    env.writeFile("emails.dat", old);
+    const auto t0 = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(start(), &status, 0);
+    const auto whole = std::chrono::steady_clock::now() - t0;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const QByteArray complete = env.readFile("emails.dat");
+    ASSERT_TRUE(complete.startsWith(old));
+    ASSERT_EQ(complete.count('\n'), 101000);
+
+    std::mt19937 random(20261219);
+    std::uniform_int_distribution<long long> moment(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(whole).count() * 6 / 5);
+    int oldSeen = 0, newSeen = 0;
+    for (int i = 0; i < 100; ++i) {
+        env.writeFile("emails.dat", old);
+        const pid_t pid = start();
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        const QByteArray now = env.readFile("emails.dat");
+        if (now == old)
+            ++oldSeen;
+        else if (now == complete)
+            ++newSeen;
+        else
+            ADD_FAILURE() << "try " << i << ": " << now.size() << " bytes, neither old nor new";
+    }
+    // The kills fell before and after the moment the new list took its place.
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0);
 }
 
 TEST(AnsiCodec, RoundTripsEveryByte)

@@ -29,6 +29,7 @@ public:
         const TestCertificates *certificates = nullptr;
         bool deadPassive = false;  // refuses EPSV; PASV names a port where nothing listens
         int truncateUploads = -1;  // >= 0: every stored file is cut to this size, still answered 226
+        int cutUploadAfter = 0;    // > 0: every upload's data connection drops after this many bytes
     };
 
     FtpTestServer();

@@ -34,6 +34,8 @@ def main():
                    help="cut every received file to this many bytes (and still answer 226)")
     p.add_argument("--dead-passive", action="store_true",
                    help="refuse EPSV and answer PASV with a port where nothing listens")
+    p.add_argument("--cut-upload-after", type=int, default=0,
+                   help="drop every upload's data connection after this many bytes (426)")
     a = p.parse_args()
 
     if a.log:
@@ -76,6 +78,29 @@ def main():
                 os.truncate(file, a.truncate_uploads)
 
         handler = TruncatingHandler
+    if a.cut_upload_after:
+        from pyftpdlib.handlers import DTPHandler
+        limit = a.cut_upload_after
+
+        class CuttingDTPHandler(DTPHandler):
+            def handle_read(self):
+                if not self.receive:
+                    return DTPHandler.handle_read(self)
+                chunk = self.recv(self.ac_in_buffer_size)
+                if not chunk:
+                    self.transfer_finished = True
+                    return
+                chunk = chunk[:max(0, limit - self.tot_bytes_received)]
+                self.tot_bytes_received += len(chunk)
+                self.file_obj.write(chunk)
+                if self.tot_bytes_received >= limit:
+                    # What was received stays in the file, as after a broken line.
+                    self._resp = ("426 Connection closed; transfer aborted.", logging.warning)
+                    self.close()
+
+            handle_read_event = handle_read
+
+        handler.dtp_handler = CuttingDTPHandler
     handler.authorizer = authorizer
     # A failed login is answered at once (the default waits 3 s).
     handler.auth_failed_timeout = 0

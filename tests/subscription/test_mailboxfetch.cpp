@@ -4,7 +4,7 @@
 #include "subscription/emailanab_konto.h"
 #include "subscription/script_erstellen.h"
 
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/SecretProtection.h"
 #include "common/Settings.h"
 #include "platform/mail/moxPOP.h"
@@ -13,7 +13,7 @@
 #include "platform/widgets/xpProgress.h"
 #include "tests/servers/Pop3TestServer.h"
 #include "tests/support/TestEnvironment.h"
-#include "workbench/RunState.h"
+#include "workbench/sending/RunState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,8 +21,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QThread>
+#include <QDateTime>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -88,6 +87,8 @@ protected:
         EXPECT_FALSE(RunState::mailboxFetchActive());
     }
 
+    void TearDown() override { anabmeldung1::setClock({}); }
+
     TestEnvironment m_env;
     ScriptedPrompt m_prompt;
     std::unique_ptr<anabmeldung1> m_dialog;
@@ -106,6 +107,9 @@ TEST_F(MailboxFetchTest, EveryMessageIsSavedUnderItsTimeAndNumberAndStaysOnTheSe
     EXPECT_EQ(d.moxTabStrip1->SelectedTab(), 1);
     expectIdle();
 
+    // The driven clock: the first download begins at 09:05:07, the second a second later.
+    QDateTime now(QDate(2026, 12, 17), QTime(9, 5, 7));
+    anabmeldung1::setClock([&now] { return now; });
     d.cmdFetchMails->click();
     EXPECT_TRUE(m_prompt.records.isEmpty()) << m_prompt.lastMessageText().toStdString();
     const QStringList first = listed();
@@ -113,10 +117,7 @@ TEST_F(MailboxFetchTest, EveryMessageIsSavedUnderItsTimeAndNumberAndStaysOnTheSe
     for (int n = 1; n <= 3; ++n) {
         const QFileInfo file(first[n - 1]);
         EXPECT_EQ(file.absolutePath(), QFileInfo(m_env.file("mail_in")).absoluteFilePath());
-        EXPECT_TRUE(QRegularExpression(QString("^20\\d{6}_[0-2]\\d[0-5]\\d[0-5]\\d_%1\\.txt$").arg(n))
-                        .match(file.fileName())
-                        .hasMatch())
-            << file.fileName().toStdString();
+        EXPECT_EQ(file.fileName(), QStringLiteral("20261217_090507_%1.txt").arg(n));
         EXPECT_EQ(readAll(first[n - 1]), messages[n - 1]);
     }
     EXPECT_EQ(server.mailboxFiles().size(), 3);
@@ -125,11 +126,11 @@ TEST_F(MailboxFetchTest, EveryMessageIsSavedUnderItsTimeAndNumberAndStaysOnTheSe
 
     // A second fetch downloads everything again and lists only its own files;
     // the first fetch's files stay until the close button.
-    QThread::msleep(1100);
+    now = now.addSecs(1);
     d.cmdFetchMails->click();
     const QStringList second = listed();
     ASSERT_EQ(second.size(), 3);
-    EXPECT_NE(second, first);
+    EXPECT_EQ(QFileInfo(second[0]).fileName(), "20261217_090508_1.txt");
     EXPECT_EQ(folderFiles().size(), 6);
     EXPECT_EQ(server.mailboxFiles().size(), 3);
 
@@ -182,6 +183,21 @@ TEST_F(MailboxFetchTest, FailuresAreReportedAndTheListKeepsTheEarlierEntries)
         EXPECT_EQ(listed(), earlier) << c.name;
         expectIdle();
     }
+
+    // A damaged key file: the stored password cannot be read, and the message says why.
+    useServer(full);
+    QFile key(SecretProtection::keyFilePath());
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write("kaputt");
+    key.close();
+    m_prompt.clear();
+    d.cmdFetchMails->click();
+    ASSERT_EQ(m_prompt.records.size(), 1);
+    const QString text = m_prompt.records[0].message.text;
+    EXPECT_TRUE(text.startsWith("Fehler: Das gespeicherte Passwort kann nicht gelesen werden.")) << text.toStdString();
+    EXPECT_TRUE(text.contains(SecretProtection::keyFilePath())) << text.toStdString();
+    EXPECT_EQ(listed(), earlier);
+    expectIdle();
 }
 
 TEST_F(MailboxFetchTest, CancelDuringTheThirdOfFiveMessagesSavesNoFurtherOne)

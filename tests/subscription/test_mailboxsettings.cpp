@@ -1,7 +1,7 @@
 // The account dialog of the subscription mailbox and its settings section "POP3".
 #include "subscription/emailanab_konto.h"
 
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/SecretProtection.h"
 #include "common/Settings.h"
 #include "platform/widgets/moxText.h"
@@ -109,4 +109,30 @@ TEST(MailboxSettings, APasswordThatCannotBeRevealedIsKeptUnlessANewOneIsTyped)
     dialog.moxText3->setText("neu");
     dialog.Command1->click();
     EXPECT_EQ(SecretProtection::reveal(stored("Passwort")).text, "neu");
+}
+
+TEST(MailboxSettings, ADamagedKeyFileKeepsTheStoredPasswordAndIsNamedInTheMessage)
+{
+    TestEnvironment env;
+    ScriptedPrompt prompt;
+    const QString old = SecretProtection::protect("alt");
+    Settings::set("POP3", "Passwort", old);
+    QFile key(SecretProtection::keyFilePath());
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write("kaputt");
+    key.close();
+    emailanab_konto dialog;
+    dialog.show();
+    dialog.moxText1->setText("pop.example.org");
+    dialog.moxText3->setText("neu");
+    dialog.Command1->click();
+    EXPECT_EQ(stored("Passwort"), old);
+    EXPECT_EQ(stored("Server"), "pop.example.org");
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+    ASSERT_EQ(prompt.records.size(), 1);
+    const Prompt::Message &m = prompt.records[0].message;
+    EXPECT_EQ(m.icon, Prompt::Icon::Critical);
+    EXPECT_TRUE(m.text.contains(SecretProtection::keyFilePath())) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains("löschen Sie diese Datei")) << m.text.toStdString();
+    EXPECT_FALSE(m.text.contains("neu\""));
 }

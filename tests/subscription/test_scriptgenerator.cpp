@@ -1,11 +1,12 @@
 #include "subscription/ScriptGenerator.h"
+#include "subscription/SubscriptionService.h"
 #include "subscription/script_erstellen.h"
 
 #include "common/Forms.h"
 #include "common/Product.h"
 #include "platform/widgets/moxCommand3.h"
-#include "workbench/Form1.h"
-#include "common/ScriptedPrompt.h"
+#include "workbench/mainwindow/Form1.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "common/SecretProtection.h"
 #include "common/Settings.h"
 #include "common/Shell.h"
@@ -91,56 +92,83 @@ QJsonObject signUp()
 
 }  // namespace
 
+// The line that mails, up to the opening brace of its success branch.
+QString mailCall(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        if (line.startsWith("if (mail("))
+            return line.left(line.indexOf(") {") + 3);
+    return {};
+}
+
 TEST(ScriptGenerator, HeadAndEndLinesAndLineEnds)
 {
     for (bool werbung : {false, true}) {
         SCOPED_TRACE(werbung);
         const QString script = ScriptGenerator::generate(sampleTexts(werbung));
         const QStringList lines = script.split("\r\n");
-        ASSERT_GE(lines.size(), 18);
+        ASSERT_GE(lines.size(), 36);
         EXPECT_EQ(lines[0], "<?PHP");
         EXPECT_EQ(lines[1], "// Version 1.0.3");
         EXPECT_EQ(lines[4], "// für die Software Orvane-Newsletter empfangen zu können.");
-        EXPECT_EQ(lines[6], "echo \"<font face='Arial' size='3'>\";");
-        EXPECT_EQ(lines[7], "echo \"<u>Sie haben folgende Angaben gemacht:</u><br><br>\";");
-        EXPECT_EQ(lines[13], "echo \"<i>Die Nachricht wurde gesendet. Vielen Dank!</i>\";");
-        EXPECT_EQ(lines.size(), werbung ? 22 : 18);
+        EXPECT_EQ(lines[6], "ini_set('display_errors', '0');");
+        const qsizetype font = lines.indexOf("echo \"<font face='Arial' size='3'>\";");
+        ASSERT_GT(font, 6);
+        EXPECT_EQ(lines[font - 1], "ob_start();");
+        EXPECT_EQ(lines[font + 1], "echo \"<u>Sie haben folgende Angaben gemacht:</u><br><br>\";");
+        EXPECT_EQ(lines[font + 7], "echo \"<i>Die Nachricht wurde gesendet. Vielen Dank!</i>\";");
+        EXPECT_EQ(lines.size(), werbung ? 40 : 36);
         EXPECT_TRUE(script.endsWith("// Ende des Scripts\r\n?>"));
         EXPECT_FALSE(script.contains('|'));
         // No lone line feed: every line end is CR LF ("\n" in the mail line is PHP's escape).
         EXPECT_FALSE(QString(script).replace("\r\n", "").contains('\n'));
         EXPECT_EQ(script.contains("$link1"), werbung);
-        EXPECT_EQ(lines[lines.size() - 3], "mail(\"anmeldung@example.org\",\"Newsletter-Anmeldung\",$text,\"From: Webseite\");");
+        EXPECT_TRUE(lines[lines.size() - 3].startsWith(
+            "if (mail(\"anmeldung@example.org\",\"Newsletter-Anmeldung\",$text,\"From: Webseite\")) {"));
     }
 }
 
 TEST(ScriptGenerator, CreditLineLinksToProductPageWithEscapedQuotes)
 {
     const QStringList lines = ScriptGenerator::generate(sampleTexts(true)).split("\r\n");
-    EXPECT_EQ(lines[14], "$link1 = \"" + Product::ProductPageAddress() + "\";");
-    EXPECT_EQ(lines[16], "echo \"<br><br>Erstellt mit <a href=\\\"\".$link1.\"\\\">Orvane-Newsletter</a>.\";");
+    const qsizetype link = lines.indexOf("$link1 = \"" + Product::ProductPageAddress() + "\";");
+    ASSERT_GT(link, 0);
+    EXPECT_EQ(lines[link + 2], "echo \"<br><br>Erstellt mit <a href=\\\"\".$link1.\"\\\">Orvane-Newsletter</a>.\";");
 }
 
-TEST(ScriptGenerator, UserTextsGoInAsTyped)
+TEST(ScriptGenerator, UserTextsAreEscapedForTheirPlace)
 {
     struct Case {
         const char *what;
         ScriptGenerator::Texts texts;
-        QString mailLine;
+        QString mailCall;
+        QString heading;  // the echo line of angaben_mail
     };
     ScriptGenerator::Texts placeholder = sampleTexts(false);
     placeholder.an = "FROM_MAIL";
     ScriptGenerator::Texts pipe = sampleTexts(false);
     pipe.betreff = "A|B";
+    ScriptGenerator::Texts hostile = sampleTexts(false);
+    hostile.an = "a\"b\\";
+    hostile.betreff = "{${system('id')}} $x";
+    hostile.von = "Web\r\nBcc: opfer@example.org";
+    hostile.angaben = "<b>\"$x\" & 'y'</b>\\";
     const Case cases[] = {
-        {"empty fields", {}, "mail(\"\",\"\",$text,\"From: \");"},
-        {"placeholder word in a field", placeholder, "mail(\"Webseite\",\"Newsletter-Anmeldung\",$text,\"From: Webseite\");"},
-        {"pipe stays", pipe, "mail(\"anmeldung@example.org\",\"A|B\",$text,\"From: Webseite\");"},
+        {"empty fields", {}, "if (mail(\"\",\"\",$text,\"From: \")) {", "echo \"<u></u><br><br>\";"},
+        {"placeholder word in a field", placeholder,
+         "if (mail(\"Webseite\",\"Newsletter-Anmeldung\",$text,\"From: Webseite\")) {",
+         "echo \"<u>Sie haben folgende Angaben gemacht:</u><br><br>\";"},
+        {"pipe stays", pipe, "if (mail(\"anmeldung@example.org\",\"A|B\",$text,\"From: Webseite\")) {",
+         "echo \"<u>Sie haben folgende Angaben gemacht:</u><br><br>\";"},
+        {"quote, backslash, dollar, line break", hostile,
+         "if (mail(\"a\\\"b\\\\\",\"{\\${system('id')}} \\$x\",$text,\"From: WebBcc: opfer@example.org\")) {",
+         "echo \"<u>&lt;b&gt;&quot;\\$x&quot; &amp; &#039;y&#039;&lt;/b&gt;\\\\</u><br><br>\";"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QStringList lines = ScriptGenerator::generate(c.texts).split("\r\n");
-        EXPECT_EQ(lines[lines.size() - 3], c.mailLine);
+        EXPECT_EQ(mailCall(lines), c.mailCall);
+        EXPECT_TRUE(lines.contains(c.heading)) << lines.join("\n").toStdString();
     }
 }
 
@@ -204,15 +232,19 @@ TEST(GeneratedScript, PostedFieldsCannotAddMarkupOrHeaders)
     const int headerEnd = run.mail.indexOf("\r\n\r\n");
     ASSERT_GT(headerEnd, 0);
     EXPECT_EQ(run.mail.left(headerEnd), "To: anmeldung@example.org\r\nSubject: Newsletter-Anmeldung\r\nFrom: Webseite");
-    EXPECT_TRUE(run.mail.contains("<nachname>Muster\r\nBcc: opfer@example.org</nachname>\n"));
+    // Line breaks are taken out of the posted values.
+    EXPECT_TRUE(run.mail.contains("<nachname>MusterBcc: opfer@example.org</nachname>\n"));
     EXPECT_TRUE(run.mail.contains("<vorname><script>alert('x')</script></vorname>"));
     EXPECT_TRUE(run.mail.contains("<newsletter>Abmelden</newsletter>\n\n19.12.2026"));
 }
 
-TEST(GeneratedScript, MissingFieldsGiveEmptyValuesWithoutWarnings)
+TEST(GeneratedScript, EmptyFieldsGiveEmptyValuesWithoutWarnings)
 {
     QTemporaryDir dir;
-    const PhpRun run = runScript(writeTemp(dir, ScriptGenerator::generate(ScriptGenerator::Texts{})), {});
+    QJsonObject empty;
+    for (const char *field : {"anrede", "vorname", "name", "email", "newsletter", "datum"})
+        empty[field] = "";
+    const PhpRun run = runScript(writeTemp(dir, ScriptGenerator::generate(ScriptGenerator::Texts{})), empty);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.errors, "");
     // PHP drops the blank after "From:" when nothing follows it.
@@ -298,7 +330,7 @@ TEST_F(ScriptDialogTest, GenerateWritesBothFilesAndStoresTexts)
     m_dialog->werbung->setValue(1);
     m_dialog->Generate();
     EXPECT_EQ(scriptFile("sendescript.php"), m_dialog->moxPHP->Text());
-    EXPECT_TRUE(m_dialog->moxPHP->Text().contains("mail(\"an@example.org\",\"Betreff\",$text,\"From: Absender\");"));
+    EXPECT_TRUE(m_dialog->moxPHP->Text().contains("mail(\"an@example.org\",\"Betreff\",$text,\"From: Absender\"))"));
     EXPECT_EQ(scriptFile("index.html"), "Hier erscheint der generierte HTML Code...");
     EXPECT_EQ(Settings::get("Script", "An"), "an@example.org");
     EXPECT_EQ(Settings::get("Script", "Von"), "Absender");
@@ -390,6 +422,104 @@ TEST_F(ScriptDialogTest, SuggestionButtonsSaveLocallyCopyAndPreview)
     EXPECT_TRUE(opened[0].endsWith("/scripts/index.html"));
 }
 
+TEST_F(ScriptDialogTest, SaveLocallyAsksBeforeReplacingAndReportsAFailedWrite)
+{
+    m_dialog->Generate();
+    struct Case {
+        const char *what;
+        QStringList existing;  // files in the folder before; a name ending in "/" is a folder
+        Prompt::Answer answer;
+        bool asked;
+        QByteArray scriptAfter;  // "<missing>" when absent
+        QString logEnd;
+    };
+    const QString generated = QString::fromUtf8(m_env->readFile("scripts/sendescript.php"));
+    const QList<Case> cases = {
+        {"empty folder: no question", {}, Prompt::Answer::Yes, false, generated.toUtf8(),
+         "Vorgang erfolgreich abgeschlossen.\r\n"},
+        {"existing script, answer No", {"sendescript.php"}, Prompt::Answer::No, true, "alt", ""},
+        {"both existing, answer Yes", {"sendescript.php", "index.html"}, Prompt::Answer::Yes, true,
+         generated.toUtf8(), "Vorgang erfolgreich abgeschlossen.\r\n"},
+        {"a folder in the page's place", {"index.html/"}, Prompt::Answer::Yes, true, generated.toUtf8(),
+         "Datei: <index.html> konnte nicht gespeichert werden!\r\n\r\nVorgang mit Fehlern beendet.\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir target;
+        for (const QString &name : c.existing) {
+            if (name.endsWith('/')) {
+                QDir(target.path()).mkpath(name);
+                continue;
+            }
+            QFile f(target.path() + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("alt");
+        }
+        m_dialog->txtStatus->setText("");
+        m_prompt.clear();
+        m_prompt.chooseFile(target.path());
+        if (c.asked)
+            m_prompt.answer(c.answer);
+        m_dialog->SaveLocally();
+        QFile script(target.path() + "/sendescript.php");
+        EXPECT_EQ(script.open(QIODevice::ReadOnly) ? script.readAll() : QByteArray("<missing>"), c.scriptAfter);
+        QList<Prompt::Message> messages;
+        for (const ScriptedPrompt::Record &r : m_prompt.records)
+            if (r.kind == ScriptedPrompt::Record::Message)
+                messages << r.message;
+        const bool asked = !messages.isEmpty() && messages[0].title == "Lokal speichern"
+                           && messages[0].buttons == Prompt::Buttons::YesNo;
+        ASSERT_EQ(asked, c.asked);
+        if (c.asked) {
+            EXPECT_TRUE(messages[0].text.contains(target.path()));
+            EXPECT_EQ(messages[0].defaultButton, Prompt::Answer::No);
+        }
+        const QString log = m_dialog->txtStatus->Text();
+        if (c.logEnd.isEmpty()) {
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        EXPECT_TRUE(log.endsWith(c.logEnd)) << log.toStdString();
+        const bool failed = c.logEnd.contains("Fehlern");
+        EXPECT_EQ(!messages.isEmpty() && messages.last().icon == Prompt::Icon::Critical, failed);
+    }
+}
+
+TEST_F(ScriptDialogTest, APasswordThatCannotBeProtectedKeepsTheStoredOneAndNamesTheKeyFile)
+{
+    const QString stored = SecretProtection::protect("alt-geheim");
+    Settings::set("Script_FTP", "Passwort", stored);
+    Settings::set("Script_FTP", "Sichern", "1");
+    // A damaged key file: the stored password cannot be read, nothing new can be protected.
+    QFile key(SecretProtection::keyFilePath());
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write("kaputt");
+    key.close();
+    reopen();
+    EXPECT_EQ(m_dialog->txtPassword->Text(), "");
+
+    ASSERT_EQ(m_dialog->datensichern->Value(), 1);
+
+    // The box left empty: the unreadable stored value stays, without a word.
+    m_dialog->txtHostName->setText("ftp.example.org");
+    m_prompt.clear();
+    emit m_dialog->datensichern->Click();
+    EXPECT_EQ(Settings::get("Script_FTP", "Passwort"), stored);
+    EXPECT_EQ(Settings::get("Script_FTP", "Host"), "ftp.example.org");
+    EXPECT_TRUE(m_prompt.records.isEmpty());
+
+    // A typed password cannot be protected: the stored one stays, a critical box says why.
+    m_dialog->txtPassword->setText("neu-geheim");
+    emit m_dialog->datensichern->Click();
+    EXPECT_EQ(Settings::get("Script_FTP", "Passwort"), stored);
+    ASSERT_EQ(m_prompt.records.size(), 1);
+    const Prompt::Message &m = m_prompt.records[0].message;
+    EXPECT_EQ(m.icon, Prompt::Icon::Critical);
+    EXPECT_TRUE(m.text.contains(SecretProtection::keyFilePath())) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains("löschen Sie diese Datei")) << m.text.toStdString();
+    EXPECT_FALSE(m.text.contains("neu-geheim"));
+}
+
 TEST(ScriptDialogOpener, MainMenuEntryOpensTheDialogModally)
 {
     Q_INIT_RESOURCE(htmled);
@@ -397,7 +527,7 @@ TEST(ScriptDialogOpener, MainMenuEntryOpensTheDialogModally)
     ScriptedPrompt prompt;
     Form1 form;
     form.ensureLoaded();
-    script_erstellen::connectOpeners(&form);
+    registerSubscriptionService();
     QAction *entry = form.menuAction("anab_php");
     ASSERT_NE(entry, nullptr);
     QString caption;

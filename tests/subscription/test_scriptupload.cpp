@@ -1,7 +1,7 @@
 #include "subscription/ScriptUpload.h"
 #include "subscription/script_erstellen.h"
 
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "platform/ftp/moxftp10.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxText.h"
@@ -74,10 +74,43 @@ TEST_F(ScriptUploadTest, BothFilesReachTheServerFolder)
     EXPECT_EQ(done.icon, Prompt::Icon::Information);
     EXPECT_EQ(done.title, "Orvane-Newsletter");
     EXPECT_TRUE(m_dialog->Command2->isEnabled());
+    // Each file went up under a temporary name and was renamed over its place.
+    const QString dialogue = QString::fromUtf8(readAll(m_server.logFile()));
+    for (const char *name : {"sendescript.php", "index.html"}) {
+        EXPECT_TRUE(dialogue.contains(QString("STOR /html/%1.part").arg(name))) << name;
+        EXPECT_FALSE(dialogue.contains(QString("STOR /html/%1 ").arg(name))) << name;
+        EXPECT_TRUE(dialogue.contains(QString("RNFR /html/%1.part").arg(name))) << name;
+        EXPECT_TRUE(dialogue.contains(QString("RNTO /html/%1").arg(name))) << name;
+    }
+    EXPECT_EQ(QDir(m_server.root() + "/html").entryList(QDir::Files), (QStringList{"index.html", "sendescript.php"}));
 
     // A second upload in the same opening adds its lines below.
     emit m_dialog->Command2->Click(-1);
     EXPECT_EQ(log(), QString::fromUtf8(kSuccessLog) + QString::fromUtf8(kSuccessLog));
+}
+
+TEST_F(ScriptUploadTest, ATransferCutOffMidwayLeavesTheLivePage)
+{
+    FtpTestServer cutting;
+    FtpTestServer::Options options;
+    options.cutUploadAfter = 200;
+    ASSERT_TRUE(cutting.start(options)) << cutting.errorText().toStdString();
+    QDir().mkpath(cutting.root() + "/html");
+    const QByteArray oldScript = "<?PHP echo 'alte Version'; ?>", oldPage = "<html>alte Seite</html>";
+    for (const auto &[name, content] : {std::pair{"sendescript.php", oldScript}, std::pair{"index.html", oldPage}}) {
+        QFile f(cutting.root() + "/html/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    ASSERT_GT(m_env->readFile("scripts/sendescript.php").size(), 200);
+    ASSERT_GT(m_env->readFile("scripts/index.html").size(), 200);
+    pointAt(cutting.port(), "/html/");
+    m_dialog->Upload();
+    EXPECT_EQ(log().count("Fehler beim Upload."), 2) << log().toStdString();
+    EXPECT_FALSE(log().contains("erfolgreich")) << log().toStdString();
+    EXPECT_EQ(readAll(cutting.root() + "/html/sendescript.php"), oldScript);
+    EXPECT_EQ(readAll(cutting.root() + "/html/index.html"), oldPage);
+    EXPECT_TRUE(m_prompt.records.isEmpty()) << "no final message after a failure";
 }
 
 TEST_F(ScriptUploadTest, FolderWithoutClosingSlashGluesTheNames)

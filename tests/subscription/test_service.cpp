@@ -1,9 +1,10 @@
 #include "subscription/SubscriptionService.h"
 #include "subscription/anabmeldung1.h"
 #include "subscription/script_erstellen.h"
-#include "workbench/Form1.h"
+#include "workbench/mainwindow/Form1.h"
+#include "workbench/mainwindow/WindowHooks.h"
 
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@ TEST(SubscriptionService, MenuEntriesOpenTheSignUpWindows)
     TestEnvironment env(true);
     ScriptedPrompt prompt;
     registerSubscriptionService();
-    registerSubscriptionService(); // a second call attaches nothing twice
     Form1 form;
     form.ensureLoaded();
 
@@ -44,4 +44,30 @@ TEST(SubscriptionService, MenuEntriesOpenTheSignUpWindows)
         entry->trigger();
         EXPECT_EQ(opened, 1) << c.entry;
     }
+}
+
+// The hooks the assembled program (app/main.cpp) sets, and those whose windows are
+// still to be built. Attaching a window moves it from the second list to the first.
+TEST(SubscriptionService, AttachesEveryWindowThatIsBuilt)
+{
+    Form1::windowHooks() = WindowHooks();
+    registerSubscriptionService();
+    const WindowHooks &hooks = Form1::windowHooks();
+    struct Case {
+        const char *window;
+        bool attached;
+        bool expected;
+    } cases[] = {
+        {"script_erstellen", bool(hooks.openScriptGenerator), true},
+        {"anabmeldung1", bool(hooks.openSubscriptionCheck), true},
+        // Still to be built:
+        {"scriptinstall", bool(hooks.openTemplateInstaller), false},
+        {"eigene_vorlage1", bool(hooks.openOwnTemplateEditor), false},
+        {"teilvorlage1", bool(hooks.openPartEditor), false},
+        {"textmarke1", bool(hooks.openAnchorDialog), false},
+        {"abmeldelink1", bool(hooks.openUnsubscribeMailDialog), false},
+        {"abmeldelink2", bool(hooks.openUnsubscribeScriptDialog), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.attached, c.expected) << c.window;
 }

@@ -1,15 +1,17 @@
 // A sign-up or sign-off mail shown in the subscription dialog changes the main
 // window's recipient grid.
 #include "subscription/SubscriptionMail.h"
+#include "subscription/SubscriptionService.h"
 #include "subscription/anabmeldung1.h"
-#include "tests/workbench/RecipientWindow.h"
+#include "tests/workbench/recipients/RecipientWindow.h"
 
 #include "common/Settings.h"
-#include "workbench/RunState.h"
+#include "workbench/sending/RunState.h"
 
 #include <QAction>
 
 #include <QListWidget>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -95,14 +97,24 @@ TEST(SubscriptionCheck, SignUpAsksAndInsertsTheFirstRowEachTimeYesIsAnswered)
     EXPECT_EQ(w.rowLine(1), "Wahr;neu@example.org;Nora;Neu;Frau");
     EXPECT_EQ(w.grid()->Row(), 1);
 
-    // The same mail again adds a second, identical row; No changes nothing.
-    w.prompt.answer(Prompt::Answer::Yes);
-    w.check(mailBody("Anmelden"));
-    EXPECT_EQ(w.rowLine(1), "Wahr;neu@example.org;Nora;Neu;Frau");
-    EXPECT_EQ(w.rowLine(2), "Wahr;neu@example.org;Nora;Neu;Frau");
+    // The same address again, in any case, is refused with a word and adds nothing.
+    for (const QString again : {"neu@example.org", "NEU@Example.ORG"}) {
+        w.prompt.clear();
+        w.prompt.answer(Prompt::Answer::Yes);
+        w.check(mailBody("Anmelden", again));
+        ASSERT_EQ(w.prompt.records.size(), 1);
+        EXPECT_EQ(w.prompt.records[0].message.text,
+                  "Die eMail-Adresse \"" + again + "\" steht bereits in der Empfängerliste. Sie wird nicht noch "
+                  "einmal eingetragen.");
+        EXPECT_EQ(w.prompt.records[0].message.buttons, Prompt::Buttons::Ok);
+        EXPECT_EQ(w.rowLines().size(), 4);
+    }
+    // No changes nothing.
+    w.prompt.clear();
     w.prompt.answer(Prompt::Answer::No);
-    w.check(mailBody("Anmelden"));
-    EXPECT_EQ(w.rowLines().size(), 5);
+    w.check(mailBody("Anmelden", "zweite@example.org"));
+    EXPECT_EQ(w.prompt.records.size(), 1);
+    EXPECT_EQ(w.rowLines().size(), 4);
     // Nothing of this reaches emails.dat before the main window saves.
     EXPECT_EQ(w.stored(), kThreeRows);
 }
@@ -181,33 +193,45 @@ TEST(SubscriptionCheck, TwoRowsWithTheAddressAreDeletedOneAtATime)
     EXPECT_EQ(w.rowLines().size(), 2);
 }
 
-TEST(SubscriptionCheck, SignOffCasesThatDeleteNothing)
+TEST(SubscriptionCheck, SignOffComparesAddressesWithoutRegardToCase)
 {
     struct Case {
         const char *name;
         QByteArray rows;
+        QString address;              // in the mail
         Prompt::Answer answer;        // to the question, when one comes
         QStringList texts;            // every message shown
+        QStringList rowsAfter;
         QString searchBoxAfter;
     };
     const QString question = "Wollen Sie den Eintrag:\r\rFrau\rAnna Berg\ranna@example.org\r\rwirklich löschen?";
     const QString notice = "Diese eMail enthält eine Abmeldung vom Newsletter!";
+    const QString noMore = "Kein weiterer Eintrag gefunden!";
+    const QString notFound = "Die eMail-Adresse \"anna@example.org\" wurde in der Empfängerliste nicht gefunden. "
+                             "Es wurde nichts gelöscht.";
+    const QByteArray anna = "Wahr;anna@example.org;Anna;Berg;Frau\r\n";
     const QList<Case> cases = {
-        {"answer No", "Wahr;anna@example.org;Anna;Berg;Frau\r\n", Prompt::Answer::No,
-         {notice, question, "Kein weiterer Eintrag gefunden!"}, ""},
-        {"longer address above", "Wahr;anna@example.org.uk;A;B;C\r\nWahr;anna@example.org;Anna;Berg;Frau\r\n",
-         Prompt::Answer::Yes, {notice}, "anna@example.org"},
-        {"other case only", "Wahr;ANNA@example.org;A;B;C\r\n", Prompt::Answer::Yes, {notice}, "anna@example.org"},
-        {"empty grid", "", Prompt::Answer::Yes, {notice}, "anna@example.org"},
+        {"answer No", anna, "anna@example.org", Prompt::Answer::No, {notice, question, noMore},
+         {"Wahr;anna@example.org;Anna;Berg;Frau"}, ""},
+        {"a longer address above is passed over", "Wahr;anna@example.org.uk;A;B;C\r\n" + anna, "anna@example.org",
+         Prompt::Answer::Yes, {notice, question, noMore}, {"Wahr;anna@example.org.uk;A;B;C"}, ""},
+        {"the row in other case", "Wahr;ANNA@Example.org;Anna;Berg;Frau\r\n", "anna@example.org",
+         Prompt::Answer::Yes, {notice, QString(question).replace("anna@example.org", "ANNA@Example.org"), noMore},
+         {}, ""},
+        {"the mail in capitals, the lower-case row above", anna + "Falsch;ANNA@EXAMPLE.ORG;A;B;Herr\r\n",
+         "ANNA@EXAMPLE.ORG", Prompt::Answer::Yes, {notice, question}, {"Falsch;ANNA@EXAMPLE.ORG;A;B;Herr"}, ""},
+        {"no row with the address", kThreeRows.mid(anna.size()), "anna@example.org", Prompt::Answer::Yes,
+         {notice, notFound}, {"Falsch;bert@example.org;Bert;Acker;Herr", "Wahr;carl@example.org;Carl;Moor;Herr Dr."},
+         "anna@example.org"},
+        {"empty grid", "", "anna@example.org", Prompt::Answer::Yes, {notice, notFound}, {}, "anna@example.org"},
     };
     for (const Case &c : cases) {
         CheckWindow w(c.rows);
-        const QStringList before = w.rowLines();
         w.prompt.answer(Prompt::Answer::Ok);
         w.prompt.answer(c.answer);
-        w.check(mailBody("Abmelden", "anna@example.org"));
+        w.check(mailBody("Abmelden", c.address));
         EXPECT_EQ(w.prompt.messageTexts(), c.texts) << c.name;
-        EXPECT_EQ(w.rowLines(), before) << c.name;
+        EXPECT_EQ(w.rowLines(), c.rowsAfter) << c.name;
         EXPECT_EQ(w.form->moxText2->Text(), c.searchBoxAfter) << c.name;
     }
 }
@@ -237,19 +261,66 @@ TEST(SubscriptionCheck, AClickOnTheListShowsTheSavedMailAndChecksIt)
     EXPECT_EQ(w.dialog->Text1->Text(), "<42@example.org>");
     EXPECT_EQ(w.rowLine(1), "Wahr;juergen@example.org;Nora;Neu;Frau");
 
-    // A file that cannot be read leaves the boxes, and the check runs on that text again.
-    w.prompt.answer(Prompt::Answer::Yes);
+    // A file that cannot be read empties the boxes; the earlier mail is not checked again.
+    w.prompt.clear();
     w.dialog->lstMails->setCurrentRow(1);
     w.dialog->showMessage();
-    EXPECT_EQ(w.dialog->Text1->Text(), "<42@example.org>");
-    EXPECT_EQ(w.rowLine(2), "Wahr;juergen@example.org;Nora;Neu;Frau");
+    for (moxText *box : {w.dialog->moxText1, w.dialog->moxText2, w.dialog->moxText3, w.dialog->moxText4,
+                         w.dialog->Text1, w.dialog->moxText8, w.dialog->moxText9})
+        EXPECT_EQ(box->Text(), "") << box->objectName().toStdString();
+    EXPECT_TRUE(w.prompt.records.isEmpty());
+    EXPECT_EQ(w.rowLines().size(), 4);
+}
+
+TEST(SubscriptionCheck, EachMailIsShownAndCheckedOnceWhenSelectedByKeyboardOrMouse)
+{
+    CheckWindow w(kThreeRows);
+    w.env.writeFile("mail_in/a.txt", "Subject: A\r\n\r\n" + mailBody("Anmelden", "a@example.org").toUtf8());
+    w.env.writeFile("mail_in/b.txt", "Subject: B\r\n\r\n" + mailBody("Anmelden", "b@example.org").toUtf8());
+    QListWidget *list = w.dialog->lstMails;
+    list->addItem(w.env.file("mail_in/a.txt"));
+    list->addItem(w.env.file("mail_in/b.txt"));
+    w.dialog->show();
+    list->setFocus();
+    const auto settle = [] { QCoreApplication::processEvents(); };
+
+    w.prompt.answer(Prompt::Answer::Yes);
+    pressKey(list, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(w.dialog->moxText3->Text(), "A");
+    ASSERT_EQ(w.prompt.records.size(), 1);
+    EXPECT_EQ(w.rowLine(1), "Wahr;a@example.org;Nora;Neu;Frau");
+
+    // A click on the empty area below the entries checks nothing again.
+    const QPoint below(5, list->viewport()->height() - 3);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, below, list->viewport()->mapToGlobal(below), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &click);
+    }
+    settle();
+    EXPECT_EQ(w.prompt.records.size(), 1);
+
+    w.prompt.answer(Prompt::Answer::No);
+    pressKey(list, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(w.dialog->moxText3->Text(), "B");
+    ASSERT_EQ(w.prompt.records.size(), 2);
+    EXPECT_EQ(w.prompt.records[1].message.title, "Anmeldung erkannt");
+
+    // Back to the first mail: checked again, and its address is already listed.
+    pressKey(list, Qt::Key_Up);
+    settle();
+    ASSERT_EQ(w.prompt.records.size(), 3);
+    EXPECT_TRUE(w.prompt.records[2].message.text.contains("steht bereits in der Empfängerliste"));
+    EXPECT_EQ(w.rowLines().size(), 4);
 }
 
 TEST(SubscriptionCheck, TheMenuEntryOpensTheDialogAndTheMainWindowSavesTheListAfterwards)
 {
     CheckWindow w(kThreeRows);
     w.dialog.reset();
-    anabmeldung1::connectOpeners(w.form);
+    registerSubscriptionService();
     QAction *entry = w.form->menuAction("anab_pruefen");
     ASSERT_NE(entry, nullptr);
 

@@ -142,6 +142,55 @@ TEST_F(MessageObjectTest, DecodeHeaderDecodesWordsAndDropsControls)
         EXPECT_GE(ch.unicode(), 0x20);
 }
 
+TEST_F(MessageObjectTest, DecodeHeaderJoinsAdjacentEncodedWords)
+{
+    struct Case {
+        const char *name;
+        QString in;
+        QString out;
+    } cases[] = {
+        {"padded base64 words", "=?UTF-8?B?w6Q=?= =?UTF-8?B?w7Y=?=", "äö"},
+        {"three padded words and text after", "=?UTF-8?B?w6Q=?= =?UTF-8?B?w7Y=?= =?UTF-8?B?w7w=?= Ende", "äöü Ende"},
+        {"Q words, underscore is a blank", "=?utf-8?q?Gr=C3=BC=C3=9Fe_aus?= =?utf-8?q?_K=C3=B6ln?=", "Grüße aus Köln"},
+        {"mixed charsets", "=?ISO-8859-1?Q?J=FCrgen?= =?UTF-8?B?IE3DvGxsZXI=?=", "Jürgen Müller"},
+        {"folded line between two words", "=?UTF-8?B?w6Q=?=\r\n =?UTF-8?B?w7Y=?=", "äö"},
+        {"a character split across two words", "=?UTF-8?B?4oI=?= =?UTF-8?B?rA==?=", "€"},
+        {"blanks between word and text stay", "Herr =?UTF-8?Q?M=C3=BCller?= sagt", "Herr Müller sagt"},
+        {"lower-case encoding letter, RFC 2231 language", "=?utf-8*de?b?w6Q=?=", "ä"},
+        {"ISO-8859-1 label read as Windows-1252", "=?ISO-8859-1?Q?=80_=84Hallo=93?=", "€ „Hallo“"},
+        {"bad base64 stays as it stands", "=?UTF-8?B?w6Q*?= =?UTF-8?B?w7Y=?=", "=?UTF-8?B?w6Q*?= ö"},
+        {"bad Q escape stays as it stands", "=?UTF-8?Q?a=ZZ?= b", "=?UTF-8?Q?a=ZZ?= b"},
+        {"no closing", "=?UTF-8?B?w6Q= =?UTF-8?B?w7Y=?=", "=?UTF-8?B?w6Q= ö"},
+        {"no encoding letter", "=?UTF-8??w6Q=?=", "=?UTF-8??w6Q=?="},
+    };
+    MessageObject message;
+    for (const Case &c : cases)
+        EXPECT_EQ(message.DecodeHeader(c.in), c.out) << c.name;
+}
+
+TEST_F(MessageObjectTest, LatinAndAsciiLabelsAreReadAsWindows1252)
+{
+    struct Case {
+        const char *charset;
+        QByteArray body;
+        QString text;
+    } cases[] = {
+        {"iso-8859-1", "\x80 \x84Hallo\x93 \xE4", "€ „Hallo“ ä"},
+        {"ISO_8859-1", "\x96", "–"},
+        {"latin1", "\x80", "€"},
+        {"us-ascii", "\x80 \xE4", "€ ä"},
+        {"us-ascii", "gr\xC3\xBC\xC3\x9F", "grüß"},  // UTF-8 behind a wrong label stays UTF-8
+        {"utf-8", "\xE2\x82\xAC", "€"},
+    };
+    for (const Case &c : cases) {
+        const QString path = store("Subject: x\r\nContent-Type: text/plain; charset=" + QByteArray(c.charset)
+                                   + "\r\n\r\n" + c.body + "\r\n");
+        MessageObject message;
+        ASSERT_TRUE(message.LoadFile(path));
+        EXPECT_EQ(message.BodyText().trimmed(), c.text) << c.charset;
+    }
+}
+
 TEST_F(MessageObjectTest, RichTextBecomesHtml)
 {
     MessageObject message;

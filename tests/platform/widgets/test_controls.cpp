@@ -10,7 +10,7 @@
 #include "platform/widgets/xpProgress.h"
 
 #include "common/RuntimeError.h"
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 
 #include <QAction>
 #include <QLabel>

@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QToolBar>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -122,8 +123,11 @@ TEST_F(Editor, ADocumentsScriptsNeverRunAndItStaysWhereItIs)
         "<body onload=\"document.title='lief2'\"><p>Text</p>"
         "<img src=\"%1bild.png\" onerror=\"document.title='lief3'\">"
         "<iframe src=\"%1frame\"></iframe><a id=\"l\" href=\"%1link\">Link</a></body></html>").arg(base);
+    QSignalSpy loads(ed->findChild<QWebEngineView *>("document")->page(), &QWebEnginePage::loadFinished);
     ed->setDocumentHtml(doc);
-    QTest::qWait(1500);
+    // The refresh has come and been refused once a second, failed load follows the editor's own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loads.size() >= 2; }, 10000));
+    EXPECT_FALSE(loads.at(1).at(0).toBool());
     EXPECT_EQ(ed->DocumentTitle(), "sicher");
     EXPECT_EQ(connections, 0);
     const QString html = ed->DocumentHtml();

@@ -1,6 +1,6 @@
 #include "platform/widgets/moxText.h"
 
-#include "common/ScriptedPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QComboBox>
