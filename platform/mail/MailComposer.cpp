@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <zip.h>
 
 namespace {
@@ -66,13 +67,24 @@ void utf8Param(GMimeParamList *list, const char *name)
     }
 }
 
-GMimeObject *attachmentPart(const QString &fileName, const QString &mimeType, const QByteArray &bytes)
+// The part's content comes from bytes, or straight from the file at path, so a
+// large file is not held in memory besides its encoded form.
+GMimeObject *attachmentPart(const QString &fileName, const QString &mimeType, const QByteArray &bytes,
+                            const QString &path)
 {
     const QStringList type = mimeType.split('/');
     const QByteArray major = type.value(0, "application").toUtf8();
     const QByteArray minor = type.value(1, "octet-stream").toUtf8();
     GMimePart *part = g_mime_part_new_with_type(major.constData(), minor.constData());
-    setContent(part, bytes);
+    GMimeStream *file = path.isEmpty() ? nullptr
+                                       : g_mime_stream_fs_open(QFile::encodeName(path).constData(), O_RDONLY, 0, nullptr);
+    if (file) {
+        Ref<GMimeStream> stream(file);
+        Ref<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+        g_mime_part_set_content(part, wrapper.get());
+    } else {
+        setContent(part, bytes);
+    }
     g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
     g_mime_part_set_filename(part, fileName.toUtf8().constData());
     GMimeObject *object = GMIME_OBJECT(part);
@@ -225,7 +237,8 @@ QByteArray MailComposer::compose(const OutgoingMessage &given)
     // Attachments are read before anything is built, so a missing file stops the send.
     struct Attachment {
         QString name, type;
-        QByteArray bytes;
+        QByteArray bytes;  // the ZIP archive; a file is read while the message is written
+        QString path;
     };
     QList<Attachment> attachments;
     qint64 total = 0;
@@ -249,7 +262,7 @@ QByteArray MailComposer::compose(const OutgoingMessage &given)
         const QByteArray zip = zipAttachments(m.attachments);
         if (zip.isEmpty())
             return {};
-        attachments.append({"Anlagen.zip", "application/zip", zip});
+        attachments.append({"Anlagen.zip", "application/zip", zip, QString()});
     } else {
         QMimeDatabase types;
         for (const QString &path : m.attachments) {
@@ -258,7 +271,7 @@ QByteArray MailComposer::compose(const OutgoingMessage &given)
                 fail(Problem::Attachment, QString("Anlage \"%1\" kann nicht gelesen werden").arg(path));
                 return {};
             }
-            attachments.append({QFileInfo(path).fileName(), types.mimeTypeForFile(path).name(), f.readAll()});
+            attachments.append({QFileInfo(path).fileName(), types.mimeTypeForFile(path).name(), QByteArray(), path});
         }
     }
 
@@ -319,7 +332,7 @@ QByteArray MailComposer::compose(const OutgoingMessage &given)
         g_mime_multipart_add(mixed, body);
         g_object_unref(body);
         for (const Attachment &a : attachments) {
-            GMimeObject *part = attachmentPart(a.name, a.type, a.bytes);
+            GMimeObject *part = attachmentPart(a.name, a.type, a.bytes, a.path);
             g_mime_multipart_add(mixed, part);
             g_object_unref(part);
         }
@@ -328,13 +341,19 @@ QByteArray MailComposer::compose(const OutgoingMessage &given)
     GMimeFormatOptions *options = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
     g_mime_format_options_set_param_encoding_method(options, GMIME_PARAM_ENCODING_METHOD_RFC2231);
-    Ref<GMimeStream> out(g_mime_stream_mem_new());
-    g_mime_object_write_to_stream(body, options, out.get());
+    // One buffer of about the final size, kept as the message itself (no copy):
+    // base64 grows the attachments by 4/3 and its line ends.
+    const qint64 estimate = headers.size() + 3 * (m.htmlBody.size() + m.textBody.size()) + total * 139 / 100 + 65536;
+    GByteArray *storage = g_byte_array_sized_new(static_cast<guint>(qMin<qint64>(estimate, 0x7fffffff)));
+    GMimeStream *out = g_mime_stream_mem_new_with_byte_array(storage);
+    m_storage = std::shared_ptr<void>(out, [](void *stream) { g_object_unref(stream); });
+    g_mime_stream_write(out, headers.constData(), static_cast<size_t>(headers.size()));
+    g_mime_object_write_to_stream(body, options, out);
     g_mime_format_options_free(options);
     g_object_unref(body);
-    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
-    QByteArray source = headers + QByteArray(reinterpret_cast<const char *>(bytes->data), static_cast<qsizetype>(bytes->len));
-    if (!source.endsWith("\r\n"))
-        source += "\r\n";
-    return source;
+    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
+    if (bytes->len < 2 || bytes->data[bytes->len - 2] != '\r' || bytes->data[bytes->len - 1] != '\n')
+        g_mime_stream_write(out, "\r\n", 2);
+    bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(bytes->data), static_cast<qsizetype>(bytes->len));
 }

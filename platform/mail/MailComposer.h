@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 struct OutgoingMessage {
     QString fromName, fromAddress, organization, mailer;
@@ -18,7 +19,9 @@ public:
     enum class Problem { None, InvalidMessage, Attachment };
 
     // The message source with CR LF line ends, or empty with problem/errorText set.
+    // The bytes live in storage(): keep it as long as the returned array is used.
     QByteArray compose(const OutgoingMessage &message);
+    std::shared_ptr<void> storage() const { return m_storage; }
     Problem problem() const { return m_problem; }
     QString errorText() const { return m_error; }
 
@@ -32,6 +35,7 @@ public:
 private:
     bool fail(Problem problem, const QString &text);
     QByteArray zipAttachments(const QStringList &paths);
+    std::shared_ptr<void> m_storage;
     Problem m_problem = Problem::None;
     QByteArray m_from, m_recipient, m_copyTo;
     QString m_error;

@@ -36,6 +36,7 @@ struct moxSMTP::Impl {
     int lastErrorNumber = 0;
     int timeoutSeconds = 30;
     QByteArray lastSource;
+    std::shared_ptr<void> lastSourceStorage;  // owns lastSource's bytes
 
     // Declared before the handle: the handle's cleanup still closes its sockets through it.
     std::unique_ptr<CurlRunner> runner;
@@ -402,6 +403,7 @@ int moxSMTP::Send()
     d->abortRequested = false;
     d->runner->clearAbort();
     d->lastSource.clear();
+    d->lastSourceStorage.reset();
     if (!d->connected || !d->curl) {
         d->setError(ErrorNotConnected, "Keine Verbindung zum Mailserver");
         return 0;
@@ -423,6 +425,7 @@ int moxSMTP::Send()
     m.zipThresholdKb = d->zipThreshold;
     MailComposer composer;
     const QByteArray source = composer.compose(m);
+    const std::shared_ptr<void> storage = composer.storage();
     if (source.isEmpty()) {
         d->setError(composer.problem() == MailComposer::Problem::Attachment ? ErrorAttachment : ErrorInvalidMessage,
                     composer.errorText());
@@ -467,6 +470,7 @@ int moxSMTP::Send()
     }
     d->upload.clear();
     d->lastSource = source;
+    d->lastSourceStorage = storage;
     if (d->disconnectPending)
         d->closeSession();
     emit MessageSent(d->recipient);
