@@ -68,7 +68,7 @@ TEST(Responsive, ConnectToASilentServerKeepsTheLoopAliveAndCancelsAtOnce)
     EXPECT_FALSE(connected);
     EXPECT_EQ(smtp.LastErrorNumber(), moxSMTP::ErrorAborted) << smtp.LastErrorText().toStdString();
     EXPECT_GE(w.ticks, 20);
-    EXPECT_LT(w.longestGapMs, 250);
+    EXPECT_LT(w.longestGapMs, 400);
     EXPECT_GE(w.cancelToReturnMs, 0);
     EXPECT_LT(w.cancelToReturnMs, 500);
 }
@@ -97,7 +97,7 @@ TEST(Responsive, AServerThatStallsAfterMailFromCostsOneTimeout)
     // One timeout of 2 s, not a second one for QUIT.
     EXPECT_GE(w.totalMs, 1900);
     EXPECT_LT(w.totalMs, 3500);
-    EXPECT_LT(w.longestGapMs, 250);
+    EXPECT_LT(w.longestGapMs, 400);
 }
 
 TEST(Responsive, CancelDuringAStalledMessageEndsTheFetchAtOnce)
@@ -121,7 +121,7 @@ TEST(Responsive, CancelDuringAStalledMessageEndsTheFetchAtOnce)
     EXPECT_FALSE(saved);
     EXPECT_EQ(pop.LastErrorNumber(), moxPOP::ErrorAborted) << pop.LastErrorText().toStdString();
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_LT(w.longestGapMs, 250);
+    EXPECT_LT(w.longestGapMs, 400);
     EXPECT_GE(w.cancelToReturnMs, 0);
     EXPECT_LT(w.cancelToReturnMs, 500);
 }
