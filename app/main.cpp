@@ -5,6 +5,7 @@
 #include "workbench/startup/Startup.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -19,6 +20,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(Product::name());
     QApplication::setApplicationVersion(Product::version());
+    // Desktops match the windows to the menu entry and its icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvane-newsletter"));
+    // The installed icon in the title bars and the task bar.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvane-newsletter")));
 
     // Qt's own texts ("Ja", "Nein", "Abbrechen") in German.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -1,8 +1,14 @@
 #include "common/AtomicFile.h"
 
+#include <QFileInfo>
+
 #include <unistd.h>
 
-AtomicFile::AtomicFile(const QString &path) : m_file(path) {}
+AtomicFile::AtomicFile(const QString &path) : m_file(path)
+{
+    // Never a direct write into the old file, which a failure would leave half written.
+    m_file.setDirectWriteFallback(false);
+}
 
 AtomicFile::~AtomicFile() { cancel(); }
 
@@ -62,4 +68,14 @@ bool AtomicFile::writeWhole(const QString &path, const QByteArray &bytes, QFileD
         file.setPermissions(permissions);
     file.write(bytes);
     return file.commit();
+}
+
+bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const bool ok = writeWhole(path, bytes);
+    if (!ok && error)
+        *error = QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden (kein Schreibrecht im Ordner "
+                                "oder Datenträger voll). Die bisherige Datei bleibt unverändert.")
+                     .arg(QFileInfo(path).fileName());
+    return ok;
 }

@@ -27,6 +27,8 @@ public:
     // Writes bytes as the whole content of path; false on any failure.
     static bool writeWhole(const QString &path, const QByteArray &bytes,
                            QFileDevice::Permissions permissions = {});
+    // The same, with *error (German) set on failure; the old file is then unchanged.
+    static bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 private:
     QSaveFile m_file;

@@ -1,5 +1,4 @@
 #include "common/LineFile.h"
-
 #include "common/AtomicFile.h"
 #include "common/AnsiCodec.h"
 
@@ -79,11 +78,10 @@ void setError(QString *error, const QString &path)
 namespace {
 bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
-    if (!AtomicFile::writeWhole(path, bytes)) {
-        setError(error, path);
-        return false;
-    }
-    return true;
+    if (AtomicFile::write(path, bytes))
+        return true;
+    setError(error, path);
+    return false;
 }
 }
 

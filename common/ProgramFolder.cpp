@@ -7,8 +7,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#ifndef ORVANE_RESOURCE_DIR
-#define ORVANE_RESOURCE_DIR ""
+// The shipped data's folder relative to the program's own folder; the build tree
+// mirrors the installed layout, so one rule serves an install, a relocated
+// prefix and the build tree.
+#ifndef ORVANE_DATA_FROM_BIN
+#define ORVANE_DATA_FROM_BIN "../share/orvane-newsletter"
 #endif
 
 namespace {
@@ -30,10 +33,7 @@ QString resourceFolder()
     const QString env = qEnvironmentVariable("ORVANE_RESOURCES");
     if (!env.isEmpty())
         return env;
-    const QString installed = installFolder() + "/../share/orvane-newsletter";
-    if (QFileInfo(installed).isDir())
-        return normalized(installed);
-    return QString::fromUtf8(ORVANE_RESOURCE_DIR);
+    return normalized(installFolder() + "/" + QStringLiteral(ORVANE_DATA_FROM_BIN));
 }
 
 void seed(const QString &folder)

@@ -16,7 +16,7 @@ QString path();
 QString file(const QString &relative);
 
 // Where the shipped data lies: ORVANE_RESOURCES, else share/orvane-newsletter
-// beside the program, else the source tree's resources/.
+// beside the program's bin/ folder (installed or in the build tree).
 QString resourceFolder();
 // Copies the resources into `folder`, leaving existing files alone.
 void seed(const QString &folder);

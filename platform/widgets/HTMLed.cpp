@@ -466,7 +466,7 @@ bool HTMLed::SaveFile(const QString &path, bool)
     const QVariant v = d->run(QStringLiteral("window.__htmled ? __htmled.html() : null"), &ok);
     if (!ok || !v.isValid())
         return false;
-    if (!AtomicFile::writeWhole(p, htmledWithUtf8Charset(v.toString()).toUtf8()))
+    if (!AtomicFile::write(p, htmledWithUtf8Charset(v.toString()).toUtf8()))
         return false;
     d->modified = false;
     return true;

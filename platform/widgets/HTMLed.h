@@ -20,7 +20,8 @@ public:
     QString DocumentTitle() const;
     void setDocumentTitle(const QString &title);
 
-    // Path and a flag the callers pass as False. True on success.
+    // Path and a flag the callers pass as False. True on success; a failed save
+    // leaves the old file whole.
     bool LoadFile(const QString &path, bool flag = false);
     bool SaveFile(const QString &path, bool flag = false);
 

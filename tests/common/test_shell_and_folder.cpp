@@ -2,8 +2,11 @@
 #include "common/Shell.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 TEST(Shell, OnlyWebMailAndLocalTargetsOpen)
@@ -89,4 +92,26 @@ TEST(ProgramFolder, ChosenByArgumentThenEnvironmentAndSeededWithoutOverwriting)
     EXPECT_EQ(ProgramFolder::file("emails.dat"), byArgument + "/emails.dat");
     qunsetenv("ORVANE_HOME");
     qunsetenv("ORVANE_RESOURCES");
+}
+
+// The shipped data is found beside the program's own folder, as in an install,
+// and seeds a fresh program folder with every shipped file.
+TEST(ProgramFolder, ShippedDataLiesBesideTheProgram)
+{
+    TestEnvironment env;
+    const QString shipped = ProgramFolder::resourceFolder();
+    EXPECT_EQ(shipped, QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/orvane-newsletter"));
+    ASSERT_TRUE(QFileInfo(shipped + "/vorlagen/haupt.html").isFile());
+
+    const QString fresh = env.root() + "/fresh";
+    ProgramFolder::setPath(fresh, true);
+    QDirIterator it(shipped, QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString relative = QDir(shipped).relativeFilePath(it.next());
+        EXPECT_TRUE(QFileInfo(fresh + "/" + relative).isFile()) << qPrintable(relative);
+        ++files;
+    }
+    EXPECT_GT(files, 10);
+    ProgramFolder::setPath(env.programFolder(), false);
 }

@@ -62,8 +62,6 @@ TEST(SubscriptionService, AttachesEveryWindowThatIsBuilt)
         {"anabmeldung1", bool(hooks.openSubscriptionCheck), true},
         // Still to be built:
         {"scriptinstall", bool(hooks.openTemplateInstaller), false},
-        {"eigene_vorlage1", bool(hooks.openOwnTemplateEditor), false},
-        {"teilvorlage1", bool(hooks.openPartEditor), false},
         {"textmarke1", bool(hooks.openAnchorDialog), false},
         {"abmeldelink1", bool(hooks.openUnsubscribeMailDialog), false},
         {"abmeldelink2", bool(hooks.openUnsubscribeScriptDialog), false},

@@ -6,6 +6,8 @@
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxTabStrip.h"
 #include "platform/widgets/moxText.h"
+#include "workbench/compose/eigene_vorlage1.h"
+#include "workbench/compose/teilvorlage1.h"
 #include "workbench/mainwindow/Form1.h"
 #include "workbench/mainwindow/WindowHooks.h"
 
@@ -149,14 +151,10 @@ void CompositionInserts::openPartEditor(const QString &partKey)
         {"footer", "Teilvorlagenbereich: FOOTER"},
     };
     if (captions.contains(partKey))
-        openHookedWindow(Form1::windowHooks().openPartEditor, "teilvorlage1", m_form, captions.value(partKey),
-                         partKey);
+        teilvorlage1::showModal(captions.value(partKey), partKey, m_form);
 }
 
-void CompositionInserts::openOwnTemplateEditor()
-{
-    openHookedWindow(Form1::windowHooks().openOwnTemplateEditor, "eigene_vorlage1", m_form);
-}
+void CompositionInserts::openOwnTemplateEditor() { eigene_vorlage1::showModal(m_form); }
 
 void CompositionInserts::openAnchorDialog()
 {

@@ -7,9 +7,10 @@
 class Form1;
 
 // The "&Newsletter" menu commands that fill the editor: markers, today's date,
-// the built-in and own templates, the part templates and the windows that
-// design them or insert anchors and unsubscribe links (through their hooks in
-// Form1::windowHooks()). Form1Commands wires them to the menu.
+// the built-in and own templates, the part templates, the windows that design
+// them (eigene_vorlage1, teilvorlage1) and those that insert anchors and
+// unsubscribe links (through their hooks in Form1::windowHooks()).
+// Form1Commands wires them to the menu.
 class CompositionInserts : public QObject {
     Q_OBJECT
 public:

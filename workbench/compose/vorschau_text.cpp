@@ -5,6 +5,7 @@
 #include "common/Prompt.h"
 #include "common/Twips.h"
 #include "platform/widgets/moxText.h"
+#include "workbench/layout/resize.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,8 +21,6 @@ constexpr int kBoxTop = 120;
 constexpr int kBoxWidth = 9735;
 constexpr int kBoxHeight = 7095;
 
-int scaled(int design, int actual, int designTotal) { return qRound(double(design) * actual / designTotal); }
-
 }
 
 vorschau_text::vorschau_text(Form1 *form, QWidget *parent)
@@ -35,7 +34,8 @@ vorschau_text::vorschau_text(Form1 *form, QWidget *parent)
     moxText1->setLocked(true);
     connect(moxText1, &moxText::KeyPress, this, &vorschau_text::refuseKey);
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
-    moxText1->setGeometry(boxGeometry(size()));
+    moxText1->setGeometry(twipsToPixels(kBoxLeft), twipsToPixels(kBoxTop), twipsToPixels(kBoxWidth),
+                          twipsToPixels(kBoxHeight));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     load();
@@ -48,16 +48,10 @@ void vorschau_text::showModal(Form1 *form)
     execAndDelete(new vorschau_text(form));
 }
 
-QRect vorschau_text::boxGeometry(const QSize &size)
-{
-    return QRect(scaled(kBoxLeft, size.width(), kDesignWidth), scaled(kBoxTop, size.height(), kDesignHeight),
-                 scaled(kBoxWidth, size.width(), kDesignWidth), scaled(kBoxHeight, size.height(), kDesignHeight));
-}
-
 void vorschau_text::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    moxText1->setGeometry(boxGeometry(event->size()));
+    resize::ResizeForm(this);
 }
 
 void vorschau_text::load()

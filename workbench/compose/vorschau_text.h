@@ -15,9 +15,6 @@ public:
     // Opens the window modally and destroys it afterwards.
     static void showModal(Form1 *form = nullptr);
 
-    // The box's place for a client area of `size`, in proportion to the design.
-    static QRect boxGeometry(const QSize &size);
-
     moxText *moxText1 = nullptr;
 
 protected:

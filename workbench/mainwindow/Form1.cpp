@@ -21,6 +21,7 @@
 #include "workbench/compose/Attachments.h"
 #include "workbench/compose/CompositionInserts.h"
 #include "workbench/compose/DocumentCommands.h"
+#include "workbench/layout/resize.h"
 #include "workbench/mainwindow/Form1Commands.h"
 #include "workbench/mainwindow/Form1Menus.h"
 #include "workbench/mainwindow/Form1Pictures.h"
@@ -373,6 +374,14 @@ void Form1::closeEvent(QCloseEvent *event)
     }
     event->accept();
     UnloadAllForms();
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // The layouts place every control; the proportional layout registers them
+    // and leaves them to it.
+    resize::ResizeForm(this);
 }
 
 void Form1::showLogWindow()

@@ -25,11 +25,6 @@ struct WindowHooks {
     // anabmeldung1 (menu anab_pruefen, tool-bar key anab_bar).
     std::function<void(Form1 *)> openSubscriptionCheck;
 
-    // eigene_vorlage1 (menu vorlagemachen).
-    std::function<void(Form1 *)> openOwnTemplateEditor;
-    // teilvorlage1 with its caption and part key (menus headerentwi, hauptent, footerent).
-    std::function<void(Form1 *, const QString &caption, const QString &partKey)> openPartEditor;
-
     // textmarke1 (menu textmarke), abmeldelink1 (menu abmelde), abmeldelink2 (menu ablink1).
     std::function<void(Form1 *)> openAnchorDialog;
     std::function<void(Form1 *)> openUnsubscribeMailDialog;

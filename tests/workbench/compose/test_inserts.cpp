@@ -260,10 +260,6 @@ TEST_F(InsertsTest, WindowsOpenWithTheirCaptionPartKeyAndTab)
         opened.append({name, caption, key, form->moxTabStrip1->SelectedTab()});
     };
     WindowHooks &hooks = Form1::windowHooks();
-    hooks.openPartEditor = [&](Form1 *f, const QString &caption, const QString &key) {
-        record("teilvorlage1", f, caption, key);
-    };
-    hooks.openOwnTemplateEditor = [&](Form1 *f) { record("eigene_vorlage1", f); };
     hooks.openAnchorDialog = [&](Form1 *f) { record("textmarke1", f); };
     hooks.openUnsubscribeMailDialog = [&](Form1 *f) { record("abmeldelink1", f); };
     hooks.openUnsubscribeScriptDialog = [&](Form1 *f) { record("abmeldelink2", f); };
@@ -271,10 +267,6 @@ TEST_F(InsertsTest, WindowsOpenWithTheirCaptionPartKeyAndTab)
         const char *item, *window, *caption, *key;
         int tab;
     } cases[] = {
-        {"headerentwi", "teilvorlage1", "Teilvorlagenbereich: HEADER", "header", 1},
-        {"hauptent", "teilvorlage1", "Teilvorlagenbereich: HAUPTTEIL", "haupt", 1},
-        {"footerent", "teilvorlage1", "Teilvorlagenbereich: FOOTER", "footer", 1},
-        {"vorlagemachen", "eigene_vorlage1", "", "", 1},
         {"textmarke", "textmarke1", "", "", 1},
         {"abmelde", "abmeldelink1", "", "", 5},
         {"ablink1", "abmeldelink2", "", "", 5},

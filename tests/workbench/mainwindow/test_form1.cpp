@@ -9,6 +9,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "workbench/sending/RunState.h"
 #include "workbench/sending/frmLog.h"
+#include "workbench/layout/resize.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -702,11 +703,9 @@ TEST(Form1Commands, AnEntryWhoseWindowIsNotAttachedSaysSo)
             bool toolBar;
             const char *window;
         } cases[] = {
-            {"anab_php", false, "script_erstellen"},  {"anab_pruefen", false, "anabmeldung1"},
-            {"anab_bar", true, "anabmeldung1"},       {"vorlagemachen", false, "eigene_vorlage1"},
-            {"headerentwi", false, "teilvorlage1"},   {"hauptent", false, "teilvorlage1"},
-            {"footerent", false, "teilvorlage1"},     {"textmarke", false, "textmarke1"},
-            {"abmelde", false, "abmeldelink1"},       {"ablink1", false, "abmeldelink2"},
+            {"anab_php", false, "script_erstellen"}, {"anab_pruefen", false, "anabmeldung1"},
+            {"anab_bar", true, "anabmeldung1"},      {"textmarke", false, "textmarke1"},
+            {"abmelde", false, "abmeldelink1"},      {"ablink1", false, "abmeldelink2"},
         };
         for (const Case &c : cases) {
             SCOPED_TRACE(c.entry);
@@ -726,4 +725,21 @@ TEST(Form1Commands, AnEntryWhoseWindowIsNotAttachedSaysSo)
         EXPECT_EQ(env.readFile("emails.dat"), list);
     }
     Form1::windowHooks() = saved;
+}
+
+TEST_F(Form1Test, ProportionalLayoutRegistersTheControlsAndLeavesThemToTheirLayouts)
+{
+    Form1 &f = load();
+    f.show();
+    const QSize opened = f.size();
+    f.resize(opened * 3 / 2);
+    QApplication::processEvents();
+    const QList<QWidget *> controls = resize::Controls(&f);
+    for (QWidget *c : controls)
+        EXPECT_TRUE(resize::IsPlacedByLayout(c)) << c->objectName().toStdString() << " "
+                                                 << c->metaObject()->className();
+    for (const char *name : {"moxTabStrip1", "HTMLed1", "Grid1", "txtServer", "cmdSend"})
+        EXPECT_NE(resize::FindControlLayout(f.findChild<QWidget *>(name), "Form1"), -1) << name;
+    EXPECT_NE(resize::FindFormLayout(&f), -1);
+    f.hide();
 }

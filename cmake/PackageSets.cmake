@@ -1,0 +1,10 @@
+# Read by cpack: which packages this run builds, and their version.
+if(NOT ORVANE_PACKAGE_SET OR ORVANE_PACKAGE_SET STREQUAL "program")
+  set(CPACK_COMPONENTS_ALL program)
+  set(CPACK_PACKAGE_VERSION "${CPACK_ORVANE_PROGRAM_VERSION}")
+elseif(ORVANE_PACKAGE_SET STREQUAL "kinetel")
+  set(CPACK_COMPONENTS_ALL kinetel_runtime kinetel_dev kinetel_designer)
+  set(CPACK_PACKAGE_VERSION "${CPACK_ORVANE_KINETEL_VERSION}")
+else()
+  message(FATAL_ERROR "ORVANE_PACKAGE_SET is program or kinetel, not ${ORVANE_PACKAGE_SET}")
+endif()
