@@ -160,12 +160,23 @@ int main(int argc, char **argv)
     smtp.setRecipient("leser@example.com");
     smtp.ClearAttachments();
     smtp.AddAttachment(big);
-    QElapsedTimer bigTimer;
-    bigTimer.start();
-    const bool bigSent = smtp.Connect() && smtp.Send() >= 1;
-    smtp.Disconnect();
     const double encodedMb = 200.0 * 4 / 3 * 78 / 76;
-    printf("200 MB attachment: %s in %.1f s, peak resident %ld MB (before: %ld MB; encoded size %.0f MB)\n",
-           bigSent ? "sent" : "NOT sent", bigTimer.elapsed() / 1000.0, peakKb() / 1024, before / 1024, encodedMb);
+    // Twice, as a run does: the second message finds the attachment encoded.
+    for (int round = 1; round <= 2; ++round) {
+        QElapsedTimer bigTimer;
+        bigTimer.start();
+        qint64 firstProgress = -1;
+        const auto progress = QObject::connect(&smtp, &moxSMTP::Progress, [&](int) {
+            if (firstProgress < 0)
+                firstProgress = bigTimer.elapsed();
+        });
+        const bool bigSent = smtp.Connect() && smtp.Send() >= 1;
+        smtp.Disconnect();
+        QObject::disconnect(progress);
+        printf("200 MB attachment, message %d: %s in %.1f s, first progress after %lld ms, peak resident %ld MB "
+               "(before: %ld MB; encoded size %.0f MB)\n",
+               round, bigSent ? "sent" : "NOT sent", bigTimer.elapsed() / 1000.0, static_cast<long long>(firstProgress),
+               peakKb() / 1024, before / 1024, encodedMb);
+    }
     return 0;
 }

@@ -69,21 +69,19 @@ void utf8Param(GMimeParamList *list, const char *name)
 
 // The part's content comes from bytes, or straight from the file at path, so a
 // large file is not held in memory besides its encoded form.
-GMimeObject *attachmentPart(const QString &fileName, const QString &mimeType, const QByteArray &bytes,
-                            const QString &path)
+// The part's content is a marker line given as already encoded, which GMime
+// writes as it is; the message's pieces put the encoded attachment in its place.
+GMimeObject *attachmentPart(const QString &fileName, const QString &mimeType, const QByteArray &marker)
 {
     const QStringList type = mimeType.split('/');
     const QByteArray major = type.value(0, "application").toUtf8();
     const QByteArray minor = type.value(1, "octet-stream").toUtf8();
     GMimePart *part = g_mime_part_new_with_type(major.constData(), minor.constData());
-    GMimeStream *file = path.isEmpty() ? nullptr
-                                       : g_mime_stream_fs_open(QFile::encodeName(path).constData(), O_RDONLY, 0, nullptr);
-    if (file) {
-        Ref<GMimeStream> stream(file);
-        Ref<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    {
+        const QByteArray line = marker + "\n";
+        Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(line.constData(), static_cast<size_t>(line.size())));
+        Ref<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_BASE64));
         g_mime_part_set_content(part, wrapper.get());
-    } else {
-        setContent(part, bytes);
     }
     g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
     g_mime_part_set_filename(part, fileName.toUtf8().constData());
@@ -111,6 +109,43 @@ QString printable(const QString &text)
     for (const QChar c : text)
         out += CurlSupport::hasControlCharacter(QString(c)) ? QChar('?') : c;
     return out;
+}
+
+// base64 in lines of 76 characters, each with CR LF.
+void appendBase64(QByteArray &out, const QByteArray &raw)
+{
+    const QByteArray b64 = raw.toBase64();
+    for (qsizetype i = 0; i < b64.size(); i += 76) {
+        out.append(b64.constData() + i, qMin<qsizetype>(76, b64.size() - i));
+        out.append("\r\n");
+    }
+}
+
+// The file encoded, read in whole lines' worth of bytes; empty on a read failure.
+QByteArray encodeFile(const QString &path, bool *ok)
+{
+    QFile f(path);
+    *ok = f.open(QIODevice::ReadOnly);
+    QByteArray out;
+    if (!*ok)
+        return out;
+    out.reserve(static_cast<qsizetype>(f.size() * 4 / 3 + f.size() / 57 * 2 + 8));
+    while (!f.atEnd()) {
+        const QByteArray raw = f.read(57 * 4096);
+        if (raw.isEmpty() && f.error() != QFileDevice::NoError) {
+            *ok = false;
+            return {};
+        }
+        appendBase64(out, raw);
+    }
+    return out;
+}
+
+QString fileKey(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.absoluteFilePath() + "|" + QString::number(fi.size()) + "|" +
+           QString::number(fi.lastModified().toMSecsSinceEpoch());
 }
 
 QString uniqueName(const QString &fileName, QSet<QString> &taken)
@@ -181,7 +216,15 @@ QByteArray MailComposer::zipAttachments(const QStringList &paths)
     return f.readAll();
 }
 
-QByteArray MailComposer::compose(const OutgoingMessage &given)
+QByteArray MailComposer::compose(const OutgoingMessage &message)
+{
+    QByteArray out;
+    for (const QByteArray &piece : composePieces(message))
+        out += piece;
+    return out;
+}
+
+QList<QByteArray> MailComposer::composePieces(const OutgoingMessage &given)
 {
     m_problem = Problem::None;
     m_error.clear();
@@ -237,9 +280,11 @@ QByteArray MailComposer::compose(const OutgoingMessage &given)
     // Attachments are read before anything is built, so a missing file stops the send.
     struct Attachment {
         QString name, type;
-        QByteArray bytes;  // the ZIP archive; a file is read while the message is written
-        QString path;
+        QByteArray encoded;  // base64 lines, shared with the run's cache
     };
+    EncodedAttachments none;
+    EncodedAttachments &cache = m.encoded ? *m.encoded : none;
+    EncodedAttachments used;
     QList<Attachment> attachments;
     qint64 total = 0;
     for (const QString &path : m.attachments) {
@@ -259,19 +304,33 @@ QByteArray MailComposer::compose(const OutgoingMessage &given)
         total += fi.size();
     }
     if (!m.attachments.isEmpty() && m.zipThresholdKb > 0 && total >= qint64(m.zipThresholdKb) * 1024) {
-        const QByteArray zip = zipAttachments(m.attachments);
-        if (zip.isEmpty())
-            return {};
-        attachments.append({"Anlagen.zip", "application/zip", zip, QString()});
+        QStringList keys;
+        for (const QString &path : m.attachments)
+            keys << fileKey(path);
+        const QString key = "zip|" + keys.join(u'/');
+        QByteArray encoded = cache.bodies.value(key);
+        if (encoded.isEmpty()) {
+            const QByteArray zip = zipAttachments(m.attachments);
+            if (zip.isEmpty())
+                return {};
+            appendBase64(encoded, zip);
+        }
+        used.bodies.insert(key, encoded);
+        attachments.append({"Anlagen.zip", "application/zip", encoded});
     } else {
         QMimeDatabase types;
         for (const QString &path : m.attachments) {
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly)) {
+            const QString key = fileKey(path);
+            QByteArray encoded = used.bodies.value(key, cache.bodies.value(key));
+            bool ok = true;
+            if (encoded.isEmpty() && QFileInfo(path).size() > 0)
+                encoded = encodeFile(path, &ok);
+            if (!ok) {
                 fail(Problem::Attachment, QString("Anlage \"%1\" kann nicht gelesen werden").arg(path));
                 return {};
             }
-            attachments.append({QFileInfo(path).fileName(), types.mimeTypeForFile(path).name(), QByteArray(), path});
+            used.bodies.insert(key, encoded);
+            attachments.append({QFileInfo(path).fileName(), types.mimeTypeForFile(path).name(), encoded});
         }
     }
 
@@ -327,12 +386,20 @@ QByteArray MailComposer::compose(const OutgoingMessage &given)
     } else {
         body = textPart("plain", m.textBody);
     }
+    // Each attachment's place in the written skeleton: a line no text can hold.
+    QList<QByteArray> markers;
+    for (qsizetype i = 0; i < attachments.size(); ++i)
+        markers << "ORVANEPART" + QByteArray::number(i) + "X" +
+                       QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    if (m.encoded)
+        m.encoded->bodies.swap(used.bodies);
     if (!attachments.isEmpty()) {
         GMimeMultipart *mixed = g_mime_multipart_new_with_subtype("mixed");
         g_mime_multipart_add(mixed, body);
         g_object_unref(body);
-        for (const Attachment &a : attachments) {
-            GMimeObject *part = attachmentPart(a.name, a.type, a.bytes, a.path);
+        for (qsizetype i = 0; i < attachments.size(); ++i) {
+            const Attachment &a = attachments.at(i);
+            GMimeObject *part = attachmentPart(a.name, a.type, markers.at(i));
             g_mime_multipart_add(mixed, part);
             g_object_unref(part);
         }
@@ -343,7 +410,7 @@ QByteArray MailComposer::compose(const OutgoingMessage &given)
     g_mime_format_options_set_param_encoding_method(options, GMIME_PARAM_ENCODING_METHOD_RFC2231);
     // One buffer of about the final size, kept as the message itself (no copy):
     // base64 grows the attachments by 4/3 and its line ends.
-    const qint64 estimate = headers.size() + 3 * (m.htmlBody.size() + m.textBody.size()) + total * 139 / 100 + 65536;
+    const qint64 estimate = headers.size() + 3 * (m.htmlBody.size() + m.textBody.size()) + 65536;
     GByteArray *storage = g_byte_array_sized_new(static_cast<guint>(qMin<qint64>(estimate, 0x7fffffff)));
     GMimeStream *out = g_mime_stream_mem_new_with_byte_array(storage);
     m_storage = std::shared_ptr<void>(out, [](void *stream) { g_object_unref(stream); });
@@ -355,5 +422,20 @@ QByteArray MailComposer::compose(const OutgoingMessage &given)
     if (bytes->len < 2 || bytes->data[bytes->len - 2] != '\r' || bytes->data[bytes->len - 1] != '\n')
         g_mime_stream_write(out, "\r\n", 2);
     bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
-    return QByteArray::fromRawData(reinterpret_cast<const char *>(bytes->data), static_cast<qsizetype>(bytes->len));
+    const QByteArray skeleton =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(bytes->data), static_cast<qsizetype>(bytes->len));
+    QList<QByteArray> pieces;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < attachments.size(); ++i) {
+        const QByteArray line = markers.at(i) + "\r\n";
+        const qsizetype at = skeleton.indexOf(line, from);
+        if (at < 0) {
+            fail(Problem::Attachment, QString("Anlage \"%1\" kann nicht eingefügt werden").arg(attachments.at(i).name));
+            return {};
+        }
+        pieces << skeleton.mid(from, at - from) << attachments.at(i).encoded;
+        from = at + line.size();
+    }
+    pieces << skeleton.mid(from);
+    return pieces;
 }

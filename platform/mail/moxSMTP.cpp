@@ -35,7 +35,7 @@ struct moxSMTP::Impl {
     QString lastErrorText;
     int lastErrorNumber = 0;
     int timeoutSeconds = 30;
-    QByteArray lastSource;
+    QList<QByteArray> lastSource;
     std::shared_ptr<void> lastSourceStorage;  // owns lastSource's bytes
 
     // Declared before the handle: the handle's cleanup still closes its sockets through it.
@@ -58,8 +58,14 @@ struct moxSMTP::Impl {
     QByteArray lastReply;
     QByteArray lastRefusal;  // the last reply of 400 or more
     // The message being uploaded.
-    QByteArray upload;
+    // The message being uploaded, in pieces (the encoded attachments shared with
+    // the run's cache).
+    QList<QByteArray> upload;
+    qint64 uploadSize = 0;
+    qsizetype piece = 0;
+    qint64 pieceOffset = 0;
     qint64 offset = 0;
+    EncodedAttachments encoded;
     int lastPercent = -1;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -117,7 +123,7 @@ int moxSMTP::Impl::debugCallback(CURL *, curl_infotype type, char *data, size_t 
         }
     } else if (type == CURLINFO_DATA_OUT && !d->dataSummarised) {
         d->dataSummarised = true;
-        const QString summary = QString("[Nachrichtentext: %1 Bytes]").arg(d->upload.size());
+        const QString summary = QString("[Nachrichtentext: %1 Bytes]").arg(d->uploadSize);
         d->runner->onCaller([d, summary] { emit d->q->LogLine(summary); });
     }
     return 0;
@@ -129,12 +135,22 @@ size_t moxSMTP::Impl::readCallback(char *buffer, size_t size, size_t count, void
     if (d->abortRequested)
         return CURL_READFUNC_ABORT;
     const qint64 room = static_cast<qint64>(size * count);
-    const qint64 length = qMin(room, d->upload.size() - d->offset);
-    if (length > 0)
-        memcpy(buffer, d->upload.constData() + d->offset, static_cast<size_t>(length));
+    qint64 length = 0;
+    while (length < room && d->piece < d->upload.size()) {
+        const QByteArray &current = d->upload.at(d->piece);
+        const qint64 n = qMin(room - length, current.size() - d->pieceOffset);
+        if (n > 0)
+            memcpy(buffer + length, current.constData() + d->pieceOffset, static_cast<size_t>(n));
+        length += n;
+        d->pieceOffset += n;
+        if (d->pieceOffset >= current.size()) {
+            ++d->piece;
+            d->pieceOffset = 0;
+        }
+    }
     d->offset += length;
     // Our own offset: curl's upload count grows with the dot-stuffing.
-    const int percent = d->upload.isEmpty() ? 100 : int(qBound(qint64(0), d->offset * 100 / d->upload.size(), qint64(100)));
+    const int percent = d->uploadSize == 0 ? 100 : int(qBound(qint64(0), d->offset * 100 / d->uploadSize, qint64(100)));
     if (percent != d->lastPercent) {
         d->lastPercent = percent;
         d->runner->onCaller([d, percent] { emit d->q->Progress(percent); });
@@ -423,9 +439,13 @@ int moxSMTP::Send()
     m.readReceipt = d->readReceipt;
     m.attachments = d->attachments;
     m.zipThresholdKb = d->zipThreshold;
+    m.encoded = &d->encoded;
     MailComposer composer;
-    const QByteArray source = composer.compose(m);
+    const QList<QByteArray> source = composer.composePieces(m);
     const std::shared_ptr<void> storage = composer.storage();
+    qint64 sourceSize = 0;
+    for (const QByteArray &piece : source)
+        sourceSize += piece.size();
     if (source.isEmpty()) {
         d->setError(composer.problem() == MailComposer::Problem::Attachment ? ErrorAttachment : ErrorInvalidMessage,
                     composer.errorText());
@@ -448,8 +468,11 @@ int moxSMTP::Send()
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source.size()));
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(sourceSize));
     d->upload = source;
+    d->uploadSize = sourceSize;
+    d->piece = 0;
+    d->pieceOffset = 0;
     d->offset = 0;
     d->lastPercent = -1;
     d->dataSummarised = false;
@@ -476,7 +499,11 @@ int moxSMTP::Send()
     emit MessageSent(d->recipient);
 
     if (!d->archiveFile.isEmpty()) {
-        if (!AtomicFile::writeWhole(d->archiveFile, source)) {
+        AtomicFile archive(d->archiveFile);
+        bool written = archive.open();
+        for (const QByteArray &piece : source)
+            written = written && archive.write(piece);
+        if (!written || !archive.commit()) {
             // The message went out; only its copy is missing.
             d->setError(ErrorArchive, QString("Archivkopie \"%1\" konnte nicht geschrieben werden").arg(d->archiveFile));
             emit LogLine("Archivkopie konnte nicht geschrieben werden: " + d->archiveFile);
@@ -507,4 +534,10 @@ void moxSMTP::Abort()
 QString moxSMTP::LastErrorText() const { return d->lastErrorText; }
 int moxSMTP::LastErrorNumber() const { return d->lastErrorNumber; }
 void moxSMTP::setTimeoutSeconds(int seconds) { d->timeoutSeconds = seconds; }
-QByteArray moxSMTP::lastMessageSource() const { return d->lastSource; }
+QByteArray moxSMTP::lastMessageSource() const
+{
+    QByteArray whole;
+    for (const QByteArray &piece : d->lastSource)
+        whole += piece;
+    return whole;
+}
