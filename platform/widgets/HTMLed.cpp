@@ -375,7 +375,7 @@ HTMLed::HTMLed(QWidget *parent) : QWidget(parent), d(new Private(this))
             {QWebEnginePage::Cut, "cut"}, {QWebEnginePage::Copy, "copy"},
             {QWebEnginePage::Paste, "paste"}, {QWebEnginePage::SelectAll, "selectall"}};
         for (const auto &[action, id] : entries)
-            menu.addAction(d->language.text(id), this, [this, action] { d->page->triggerAction(action); });
+            menu.addAction(d->language.text(id), this, [this, a = action] { d->page->triggerAction(a); });
         menu.exec(d->view->mapToGlobal(at));
     });
 

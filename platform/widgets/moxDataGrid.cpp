@@ -190,8 +190,8 @@ QString moxDataGrid::RowText(int row) const { return d->model->rowText(row - 1);
 
 moxDataGridRow moxDataGrid::RowItem(int row) const
 {
-    auto data = d->model->row(row - 1);
-    return data ? moxDataGridRow(this, data, row - 1) : moxDataGridRow();
+    auto rowData = d->model->row(row - 1);
+    return rowData ? moxDataGridRow(this, rowData, row - 1) : moxDataGridRow();
 }
 
 void moxDataGrid::DeleteRow(int row)
@@ -231,8 +231,8 @@ int moxDataGrid::FindRow(const QString &pattern, int column, int startRow) const
         return -1;
     const QStringList parts = pattern.split(u'*');
     for (int r = std::max(1, startRow); r <= d->model->rows(); ++r) {
-        const auto data = d->model->row(r - 1);
-        if (matchesPattern(data->cells.at(column - 1), parts))
+        const auto rowData = d->model->row(r - 1);
+        if (matchesPattern(rowData->cells.at(column - 1), parts))
             return r;
     }
     return -1;

@@ -43,7 +43,8 @@ QString Pop3TestServer::addMessage(const QByteArray &message)
     QDir().mkpath(maildir() + "/cur");
     QDir().mkpath(maildir() + "/tmp");
     // Maildir names sort by time; the counter keeps the order of adding.
-    const QString name = QString("%1.M%2P1.test").arg(1700000000 + m_added).arg(++m_added);
+    ++m_added;
+    const QString name = QString("%1.M%2P1.test").arg(1700000000 + m_added - 1).arg(m_added);
     QFile f(maildir() + "/tmp/" + name);
     if (f.open(QIODevice::WriteOnly)) {
         f.write(message);

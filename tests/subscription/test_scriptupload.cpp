@@ -250,11 +250,13 @@ TEST(ScriptUploadProgress, BarAndTextColours)
         }
         EXPECT_EQ(p.image.pixelColor(0, 0), QColor(0, 0, 192));
         EXPECT_EQ(p.image.pixelColor(c.barEnd - 1, height - 1), QColor(0, 0, 192));
-        if (c.barEnd < p.image.width())
+        if (c.barEnd < p.image.width()) {
             EXPECT_NE(p.image.pixelColor(c.barEnd, height - 1), QColor(0, 0, 192));
-        if (c.blackText)
+        }
+        if (c.blackText) {
             EXPECT_GT(p.dark, 0);
-        else
+        } else {
             EXPECT_EQ(p.dark, 0) << "white text on the bar";
+        }
     }
 }

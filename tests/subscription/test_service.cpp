@@ -62,9 +62,6 @@ TEST(SubscriptionService, AttachesEveryWindowThatIsBuilt)
         {"anabmeldung1", bool(hooks.openSubscriptionCheck), true},
         // Still to be built:
         {"scriptinstall", bool(hooks.openTemplateInstaller), false},
-        {"textmarke1", bool(hooks.openAnchorDialog), false},
-        {"abmeldelink1", bool(hooks.openUnsubscribeMailDialog), false},
-        {"abmeldelink2", bool(hooks.openUnsubscribeScriptDialog), false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.attached, c.expected) << c.window;

@@ -102,8 +102,9 @@ protected:
     {
         for (const char *word : {"Fatal", "Notice", "Deprecated", "Stack trace", "Array to string"})
             EXPECT_FALSE(page.contains(word)) << word << "\n" << page.toStdString();
-        if (!startupWarning)
+        if (!startupWarning) {
             EXPECT_FALSE(page.contains("Warning")) << page.toStdString();
+        }
         EXPECT_FALSE(page.contains(m_php.documentRoot().toUtf8())) << page.toStdString();
     }
 

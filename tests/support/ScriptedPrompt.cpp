@@ -2,7 +2,7 @@
 
 Prompt::Answer ScriptedPrompt::message(const Message &m)
 {
-    records.append({Record::Message, m, m.title, m.text});
+    records.append({Record::Message, m, m.title, m.text, {}});
     if (!m_answers.empty()) {
         const Answer a = m_answers.front();
         m_answers.pop_front();
@@ -23,12 +23,14 @@ Prompt::Answer ScriptedPrompt::message(const Message &m)
 
 std::optional<QString> ScriptedPrompt::input(const QString &title, const QString &text, const QString &)
 {
-    records.append({Record::Input, {}, title, text});
+    records.append({Record::Input, {}, title, text, {}});
     if (m_inputs.empty())
         return std::nullopt;
-    auto v = m_inputs.front();
+    const std::optional<QString> typed = m_inputs.front();
     m_inputs.pop_front();
-    return v;
+    if (!typed)
+        return std::nullopt;
+    return *typed;
 }
 
 static QString takeFile(std::deque<QString> &files)
@@ -54,7 +56,7 @@ QString ScriptedPrompt::saveFile(const FileRequest &r)
 
 QString ScriptedPrompt::folder(const QString &title, const QString &)
 {
-    records.append({Record::Folder, {}, title, {}});
+    records.append({Record::Folder, {}, title, {}, {}});
     return takeFile(m_files);
 }
 

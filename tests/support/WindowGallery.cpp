@@ -16,8 +16,13 @@
 #include "subscription/emailanab_konto.h"
 #include "subscription/script_erstellen.h"
 #include "tests/support/TestEnvironment.h"
+#include "workbench/compose/abmeldelink1.h"
+#include "workbench/compose/abmeldelink2.h"
 #include "workbench/compose/nl_vorschau.h"
+#include "workbench/compose/textmarke1.h"
 #include "workbench/compose/uploadmessage.h"
+#include "workbench/compose/eigene_vorlage1.h"
+#include "workbench/compose/teilvorlage1.h"
 #include "workbench/compose/vorschau_text.h"
 #include "workbench/mainwindow/Form1.h"
 #include "workbench/recipients/export1.h"
@@ -54,6 +59,16 @@ const QByteArray kSenders = "Newsletter-Team;Beispiel GmbH;news@example.org;mail
 
 const QString kSentStatus = QStringLiteral("Wahr;anna.berg@example.org;Gesendet;19.12.2026 10:12:03\r\n"
                                "Falsch;bert.acker@example.org;Empfänger abgelehnt;19.12.2026 10:12:05\r\n");
+
+// The anchor dialog's second step, for a typed name.
+QWidget *anchorHintStep(GallerySession &s)
+{
+    auto *d = new textmarke1(s.form1());
+    d->txtMarke->setText(QStringLiteral("Kapitel 2"));
+    d->moxText1->setText(QStringLiteral("Zum zweiten Kapitel"));
+    d->showHint();
+    return d;
+}
 
 QWidget *mainWindowTab(GallerySession &s, int tab)
 {
@@ -182,6 +197,26 @@ void GallerySession::release(QWidget *window)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+namespace {
+// Opened by its menu: the own template as a sample newsletter page.
+QWidget *ownTemplateEditor(GallerySession &s)
+{
+    s.sampleFile(QStringLiteral("eigene_vorlage.html"),
+                 "<html><head><title>Eigene Vorlage</title></head><body><h1>Unser Newsletter</h1>"
+                 "<p>Hallo &lt;ANREDE&gt; &lt;NACHNAME&gt;,</p><p>hier steht der Text.</p></body></html>");
+    return new eigene_vorlage1(s.form1());
+}
+
+// Opened by its menu: caption and part key as the opener gives them; the shipped part loads.
+QWidget *partEditor(GallerySession &s, const char *caption, const char *key)
+{
+    auto *w = new teilvorlage1(s.form1());
+    w->setWindowTitle(QString::fromUtf8(caption));
+    w->Label1->setText(QString::fromLatin1(key));
+    return w;
+}
+}
+
 QList<GalleryWindow> galleryWindows()
 {
     using S = GallerySession;
@@ -209,6 +244,13 @@ QList<GalleryWindow> galleryWindows()
         {"absenderliste", true, [](S &s) -> QWidget * { return new absenderliste(s.form1()); }},
         {"nl_vorschau", true, [](S &s) -> QWidget * { return new nl_vorschau(s.form1()); }},
         {"vorschau_text", true, [](S &s) -> QWidget * { return new vorschau_text(s.form1()); }},
+        {"abmeldelink1", true, [](S &s) -> QWidget * { return new abmeldelink1(s.form1()); }},
+        {"abmeldelink2", true, [](S &s) -> QWidget * { return new abmeldelink2(s.form1()); }},
+        {"textmarke1_1_Eingabe", true, [](S &s) -> QWidget * { return new textmarke1(s.form1()); }},
+        {"textmarke1_2_Hinweis", true, [](S &s) { return anchorHintStep(s); }},
+        {"eigene_vorlage1", true, ownTemplateEditor},
+        {"teilvorlage1_header", true, [](S &s) { return partEditor(s, "Teilvorlagenbereich: HEADER", "header"); }},
+        {"teilvorlage1_footer", true, [](S &s) { return partEditor(s, "Teilvorlagenbereich: FOOTER", "footer"); }},
         {"uploadmessage", true, [](S &) -> QWidget * { return new uploadmessage(); }},
         {"copyright1_1_Programm", true, [](S &) { return tabOf(new copyright1(), 1); }},
         {"copyright1_2_Hersteller", true, [](S &) { return tabOf(new copyright1(), 2); }},

@@ -6,8 +6,11 @@
 #include "platform/widgets/HTMLed.h"
 #include "platform/widgets/moxTabStrip.h"
 #include "platform/widgets/moxText.h"
+#include "workbench/compose/abmeldelink1.h"
+#include "workbench/compose/abmeldelink2.h"
 #include "workbench/compose/eigene_vorlage1.h"
 #include "workbench/compose/teilvorlage1.h"
+#include "workbench/compose/textmarke1.h"
 #include "workbench/mainwindow/Form1.h"
 #include "workbench/mainwindow/WindowHooks.h"
 
@@ -156,19 +159,16 @@ void CompositionInserts::openPartEditor(const QString &partKey)
 
 void CompositionInserts::openOwnTemplateEditor() { eigene_vorlage1::showModal(m_form); }
 
-void CompositionInserts::openAnchorDialog()
-{
-    openHookedWindow(Form1::windowHooks().openAnchorDialog, "textmarke1", m_form);
-}
+void CompositionInserts::openAnchorDialog() { textmarke1::showModal(m_form); }
 
 void CompositionInserts::openUnsubscribeMailDialog()
 {
     m_form->moxTabStrip1->setSelectedTab(kNewsletterTab);
-    openHookedWindow(Form1::windowHooks().openUnsubscribeMailDialog, "abmeldelink1", m_form);
+    abmeldelink1::showModal(m_form);
 }
 
 void CompositionInserts::openUnsubscribeScriptDialog()
 {
     m_form->moxTabStrip1->setSelectedTab(kNewsletterTab);
-    openHookedWindow(Form1::windowHooks().openUnsubscribeScriptDialog, "abmeldelink2", m_form);
+    abmeldelink2::showModal(m_form);
 }

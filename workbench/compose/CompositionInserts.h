@@ -8,8 +8,8 @@ class Form1;
 
 // The "&Newsletter" menu commands that fill the editor: markers, today's date,
 // the built-in and own templates, the part templates, the windows that design
-// them (eigene_vorlage1, teilvorlage1) and those that insert anchors and
-// unsubscribe links (through their hooks in Form1::windowHooks()).
+// them (eigene_vorlage1, teilvorlage1) and the dialogs that insert anchors and
+// unsubscribe links (textmarke1, abmeldelink1, abmeldelink2).
 // Form1Commands wires them to the menu.
 class CompositionInserts : public QObject {
     Q_OBJECT

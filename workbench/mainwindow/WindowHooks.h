@@ -25,10 +25,6 @@ struct WindowHooks {
     // anabmeldung1 (menu anab_pruefen, tool-bar key anab_bar).
     std::function<void(Form1 *)> openSubscriptionCheck;
 
-    // textmarke1 (menu textmarke), abmeldelink1 (menu abmelde), abmeldelink2 (menu ablink1).
-    std::function<void(Form1 *)> openAnchorDialog;
-    std::function<void(Form1 *)> openUnsubscribeMailDialog;
-    std::function<void(Form1 *)> openUnsubscribeScriptDialog;
 };
 
 // The message for a window that is not attached: "Das Fenster "<name>" ist in dieser

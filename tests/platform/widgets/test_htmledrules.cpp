@@ -113,8 +113,9 @@ TEST(EditorRules, EveryToolBarButtonShowsSomethingThatRenders)
     }
     EXPECT_EQ(buttons, HTMLedToolBar::buttonIds().size());
     EXPECT_EQ(HTMLedToolBar::buttonIds().at(HTMLedToolBar::buttonIds().size() - 7), "hyperlink");
-    if (!pictures.isEmpty())
+    if (!pictures.isEmpty()) {
         EXPECT_EQ(pictures.size(), buttons) << "two buttons look alike";
+    }
 }
 
 }

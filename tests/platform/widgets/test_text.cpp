@@ -71,8 +71,9 @@ TEST(Text, SelTextInsertsAtTheCaretAndFollowsIt)
             log.setSelText(l);
         }
         EXPECT_EQ(log.Text(), lines.join(QString())) << shown;  // nothing added or removed
-        if (shown)
+        if (shown) {
             EXPECT_EQ(log.findChild<QPlainTextEdit *>("editor")->toPlainText().count("250 ok"), 1);
+        }
     }
     moxText multi(moxText::MultiLineBox);
     multi.setText("Hallo Welt");

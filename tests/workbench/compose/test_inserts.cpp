@@ -247,39 +247,4 @@ TEST(BodyContent, TakesTheInsideOfBodyOnly)
     for (const Case &c : cases)
         EXPECT_EQ(CompositionInserts::bodyContent(QString::fromUtf8(c.html)), QString::fromUtf8(c.body)) << c.html;
 }
-
-TEST_F(InsertsTest, WindowsOpenWithTheirCaptionPartKeyAndTab)
-{
-    struct Opened {
-        QString window, caption, key;
-        int tab;
-    };
-    QList<Opened> opened;
-    auto record = [&](const char *name, Form1 *opener, const QString &caption = {}, const QString &key = {}) {
-        EXPECT_EQ(opener, form);
-        opened.append({name, caption, key, form->moxTabStrip1->SelectedTab()});
-    };
-    WindowHooks &hooks = Form1::windowHooks();
-    hooks.openAnchorDialog = [&](Form1 *f) { record("textmarke1", f); };
-    hooks.openUnsubscribeMailDialog = [&](Form1 *f) { record("abmeldelink1", f); };
-    hooks.openUnsubscribeScriptDialog = [&](Form1 *f) { record("abmeldelink2", f); };
-    struct Case {
-        const char *item, *window, *caption, *key;
-        int tab;
-    } cases[] = {
-        {"textmarke", "textmarke1", "", "", 1},
-        {"abmelde", "abmeldelink1", "", "", 5},
-        {"ablink1", "abmeldelink2", "", "", 5},
-    };
-    for (const Case &c : cases) {
-        opened.clear();
-        form->moxTabStrip1->setSelectedTab(1);
-        choose(c.item);
-        ASSERT_EQ(opened.size(), 1) << c.item;
-        EXPECT_EQ(opened.first().window, c.window) << c.item;
-        EXPECT_EQ(opened.first().caption, c.caption) << c.item;
-        EXPECT_EQ(opened.first().key, c.key) << c.item;
-        EXPECT_EQ(opened.first().tab, c.tab) << c.item;
-    }
-}
 }

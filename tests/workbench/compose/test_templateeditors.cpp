@@ -322,8 +322,9 @@ TEST_F(TemplateEditorTest, AFileThatCannotBeReadIsNeverOverwrittenUnlessTheUserT
         })) << c.what;
         EXPECT_EQ(prompt.records.size(), c.type ? 2 : 1) << c.what << ": a question only after typing";
         EXPECT_EQ(isFifo("vorlagen/footer.html"), !c.replaced) << c.what;
-        if (c.replaced)
+        if (c.replaced) {
             EXPECT_TRUE(bytes("vorlagen/footer.html").contains("Neuer Footer"));
+        }
     }
     EXPECT_EQ(bytes("vorlagen/header.html"), page("vorlagen/header.html"));
 }

@@ -703,9 +703,9 @@ TEST(Form1Commands, AnEntryWhoseWindowIsNotAttachedSaysSo)
             bool toolBar;
             const char *window;
         } cases[] = {
-            {"anab_php", false, "script_erstellen"}, {"anab_pruefen", false, "anabmeldung1"},
-            {"anab_bar", true, "anabmeldung1"},      {"textmarke", false, "textmarke1"},
-            {"abmelde", false, "abmeldelink1"},      {"ablink1", false, "abmeldelink2"},
+            {"anab_php", false, "script_erstellen"},
+            {"anab_pruefen", false, "anabmeldung1"},
+            {"anab_bar", true, "anabmeldung1"},
         };
         for (const Case &c : cases) {
             SCOPED_TRACE(c.entry);

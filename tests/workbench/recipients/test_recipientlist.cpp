@@ -215,8 +215,9 @@ TEST(RecipientListFile, OnlyTheSalutationColumnOffersChoices)
     for (int column = 1; column <= 5; ++column) {
         SCOPED_TRACE(column);
         QLineEdit *editor = openCellEditor(w.grid(), 1, column);
-        if (column == 5)
+        if (column == 5) {
             ASSERT_NE(editor, nullptr);
+        }
         auto *combo = w.grid()->findChild<QComboBox *>("celleditor");
         QStringList offered;
         for (int i = 0; combo && i < combo->count(); ++i)
@@ -268,8 +269,9 @@ TEST(RecipientListFile, LinesAnImportAppendedSurviveTheNextSave)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         RecipientWindow w(c.atStart);
-        if (c.saveFirst)
+        if (c.saveFirst) {
             ASSERT_TRUE(w.list()->SaveRecipientList());
+        }
         ASSERT_TRUE(LineFile::append(ProgramFolder::file("emails.dat"), LineFile::splitLines(QString::fromLatin1(appended))));
         // A change in the main window before the restart the import asked for.
         w.grid()->setCell(1, 4, w.grid()->Cell(1, 4));

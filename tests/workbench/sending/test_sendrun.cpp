@@ -345,10 +345,12 @@ TEST(SendRunWindow, AnAddressCannotPlaceItsArchiveCopyOutsideTheRunFolder)
 
     ASSERT_EQ(w.runFolders().size(), 1);
     const QString runPrefix = "archiv/" + w.runFolders().first() + "/";
-    for (const QString &file : filesBelow(w.env.root()))
-        if (file.startsWith("program/archiv"))
+    for (const QString &file : filesBelow(w.env.root())) {
+        if (file.startsWith("program/archiv")) {
             EXPECT_TRUE(file.startsWith("program/" + runPrefix) && !file.mid(QString("program/" + runPrefix).size()).contains('/'))
                 << file.toStdString();
+        }
+    }
     EXPECT_GE(filesBelow(ProgramFolder::file(runPrefix)).size(), 1); // what the server took is archived
     EXPECT_FALSE(QFileInfo::exists(w.env.root() + "/x@y.EML"));
     EXPECT_FALSE(QFileInfo::exists(w.env.file("x@y.EML")));

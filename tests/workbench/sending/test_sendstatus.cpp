@@ -73,8 +73,9 @@ TEST(SendStatusList, GesendeteDatFillsTheListFirstLineOnTop)
             EXPECT_EQ(w.form->Grid2->ColumnItem(col)->Caption(), captions[col - 1]);
             EXPECT_EQ(w.form->Grid2->ColumnItem(col)->KindFlags(), kinds[col - 1]);
         }
-        if (!c.rows.isEmpty())
+        if (!c.rows.isEmpty()) {
             EXPECT_EQ(w.form->Grid2->Row(), 1);
+        }
         // Only read: the program never writes it.
         EXPECT_EQ(w.env.readFile("gesendete.dat"), c.file);
         EXPECT_EQ(QFileInfo::exists(w.env.file("gesendete.dat")), c.exists);

@@ -93,8 +93,9 @@ TEST(TestMessageWindow, FailuresAreReportedWithTheTypedAddress)
             if (r.kind == ScriptedPrompt::Record::Message)
                 boxes << r.message.text;
         ASSERT_EQ(boxes.size(), c.boxes);
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_TRUE(boxes[0].startsWith("Fehler beim Verbinden mit dem Mailserver\r\n"));
+        }
         if (c.expectedRowStart.isEmpty()) {
             EXPECT_TRUE(w.statusRows().isEmpty());
         } else {

@@ -404,8 +404,9 @@ TEST_F(SenderListTest, ToolbarAndColumns)
         moxCoolbarButton *b = w.Coolbar1->ButtonItem(i + 1);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->isSeparator(), keys[i].isEmpty()) << i;
-        if (!keys[i].isEmpty())
+        if (!keys[i].isEmpty()) {
             EXPECT_EQ(b->Key(), keys[i]);
+        }
     }
     EXPECT_EQ(w.Coolbar1->ButtonItem("hinzu_bar")->Caption(), "Übernehmen");
     EXPECT_EQ(w.Coolbar1->ButtonItem("grid_weg")->ToolTip(), "Datensatz löschen");

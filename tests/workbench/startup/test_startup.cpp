@@ -125,8 +125,9 @@ TEST_F(StartupTest, TemplateFileChoosesInstallerOrMainWindow)
         EXPECT_TRUE(splash.isNull());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(installerRuns, c.installerRuns);
-        if (c.installerRuns)
+        if (c.installerRuns) {
             EXPECT_TRUE(splashClosedBeforeInstaller);
+        }
         EXPECT_TRUE(existingForm<Form1>()->isLoaded());
         EXPECT_EQ(m_reports, 0);
         EXPECT_TRUE(m_prompt.records.isEmpty());
