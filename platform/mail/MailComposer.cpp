@@ -93,15 +93,6 @@ GMimeObject *attachmentPart(const QString &fileName, const QString &mimeType, co
     return object;
 }
 
-void addMailbox(InternetAddressList *list, const QString &name, const QString &address)
-{
-    InternetAddress *ia = internet_address_mailbox_new(name.isEmpty() ? nullptr : name.toUtf8().constData(),
-                                                       address.toUtf8().constData());
-    internet_address_set_charset(ia, "utf-8");
-    internet_address_list_add(list, ia);
-    g_object_unref(ia);
-}
-
 // The text with each control character shown as "?", for error messages.
 QString printable(const QString &text)
 {
