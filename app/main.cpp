@@ -2,6 +2,7 @@
 #include "common/Product.h"
 
 #include "subscription/SubscriptionService.h"
+#include "subscription/TemplateShipment.h"
 #include "workbench/startup/Startup.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ int main(int argc, char **argv)
     ProgramFolder::initialize(app.arguments());
 
     registerSubscriptionService();
+    // New page templates go into the program folder before the start-up window looks for them.
+    TemplateShipment::shipAtStart();
     startProgram();
     return app.exec();
 }

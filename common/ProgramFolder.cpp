@@ -46,7 +46,13 @@ void seed(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
-        const QString target = folder + "/" + src.relativeFilePath(p);
+        const QString relative = src.relativeFilePath(p);
+        // The sign-up page templates are not seeded: they reach the program folder
+        // through their version stamp and the template installer, so an update
+        // brings new ones (subscription/TemplateShipment).
+        if (relative == QLatin1String("scripts") || relative.startsWith(QLatin1String("scripts/")))
+            continue;
+        const QString target = folder + "/" + relative;
         if (it.fileInfo().isDir()) {
             QDir().mkpath(target);
         } else if (!QFileInfo::exists(target)) {

@@ -18,7 +18,8 @@ QString file(const QString &relative);
 // Where the shipped data lies: ORVANE_RESOURCES, else share/orvane-newsletter
 // beside the program's bin/ folder (installed or in the build tree).
 QString resourceFolder();
-// Copies the resources into `folder`, leaving existing files alone.
+// Copies the resources into `folder`, leaving existing files alone; the page
+// templates (scripts/) are left to their own shipment.
 void seed(const QString &folder);
 
 // The folder the program itself was installed in (never the data folder).

@@ -9,6 +9,10 @@
 #include "platform/widgets/moxText.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,8 +30,20 @@ emailanab_konto::emailanab_konto(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     createControls();
-    setFixedSize(twipsToPixels(5400), twipsToPixels(3900));
+    // Wide enough for the whole caption in a title bar's bold font, beside its buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 96;
+    setFixedSize(std::max(twipsToPixels(5400), titleWidth), twipsToPixels(3900));
     load();
+}
+
+void emailanab_konto::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Centred on the screen, also when its opener is not shown yet.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 emailanab_konto::~emailanab_konto() = default;

@@ -29,6 +29,9 @@ public:
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void createControls();
     void load();

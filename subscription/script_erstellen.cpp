@@ -247,7 +247,8 @@ QWidget *script_erstellen::createUploadTab()
     picProgress = new QLabel(page);
     picProgress->setObjectName(QStringLiteral("picProgress"));
     picProgress->setFixedHeight(18);
-    picProgress->setFrameShape(QFrame::Panel);
+    // A styled frame: a sunken panel's light lower edge vanishes on a light window.
+    picProgress->setFrameShape(QFrame::StyledPanel);
     picProgress->setFrameShadow(QFrame::Sunken);
     right->addWidget(picProgress);
     txtHidden = new moxText(moxText::LineBox, page);

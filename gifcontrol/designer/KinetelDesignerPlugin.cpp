@@ -1,8 +1,11 @@
 #include "KinetelDesignerPlugin.h"
+#include "KinetelTaskMenu.h"
 #include "Kinetel.h"
 #include "KinetelDescriptions.h"
 #include <QIcon>
+#include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
+#include <QtDesigner/QExtensionManager>
 
 KinetelDesignerPlugin::KinetelDesignerPlugin(QObject *parent) : QObject(parent) {}
 
@@ -15,8 +18,14 @@ QIcon KinetelDesignerPlugin::icon() const { return QIcon(); }
 bool KinetelDesignerPlugin::isContainer() const { return false; }
 bool KinetelDesignerPlugin::isInitialized() const { return m_initialized; }
 
-void KinetelDesignerPlugin::initialize(QDesignerFormEditorInterface *)
+void KinetelDesignerPlugin::initialize(QDesignerFormEditorInterface *core)
 {
+    // Each designer core has its own extension manager that needs the menu.
+    QExtensionManager *manager = core ? core->extensionManager() : nullptr;
+    if (manager && manager != m_manager) {
+        manager->registerExtensions(new KinetelTaskMenuFactory(manager), Q_TYPEID(QDesignerTaskMenuExtension));
+        m_manager = manager;
+    }
     m_initialized = true;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
+#include <QtDesigner/QExtensionManager>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
-// Lets a form designer place Kinetel and edit its properties; the control is
-// in design mode there, and its own change announcements mark the form changed.
+// Lets a form designer place Kinetel and edit its properties, also on its own
+// pages from the context menu; the control is in design mode there, and its
+// own change announcements mark the form changed.
 class KinetelDesignerPlugin : public QObject, public QDesignerCustomWidgetInterface {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QDesignerCustomWidgetInterface")
@@ -25,4 +28,5 @@ public:
 
 private:
     bool m_initialized = false;
+    QPointer<QExtensionManager> m_manager;
 };

@@ -123,7 +123,7 @@ int moxSMTP::Impl::debugCallback(CURL *, curl_infotype type, char *data, size_t 
         }
     } else if (type == CURLINFO_DATA_OUT && !d->dataSummarised) {
         d->dataSummarised = true;
-        const QString summary = QString("[Nachrichtentext: %1 Bytes]").arg(d->uploadSize);
+        const QString summary = QString("[Nachrichtentext: %1 Bytes]\r\n").arg(d->uploadSize);
         d->runner->onCaller([d, summary] { emit d->q->LogLine(summary); });
     }
     return 0;
@@ -170,7 +170,9 @@ int moxSMTP::Impl::progressCallback(void *user, curl_off_t, curl_off_t, curl_off
 
 void moxSMTP::Impl::onServerLine(const QByteArray &line)
 {
-    const QString text = QString::fromUtf8(line);
+    // A protocol line reaches LogLine with its CR LF, as on the wire; the log
+    // window inserts lines as they come.
+    const QString text = QString::fromUtf8(line) + QStringLiteral("\r\n");
     runner->onCaller([this, text] { emit q->LogLine(text); });
     replyInProgress += (replyInProgress.isEmpty() ? "" : " ") + line;
     // "250-..." continues a reply, "250 ..." ends it.
@@ -206,7 +208,7 @@ void moxSMTP::Impl::onClientLine(const QByteArray &line)
         starttlsSent = true;
     }
     secretExpected = false;
-    const QString text = QString::fromUtf8(shown);
+    const QString text = QString::fromUtf8(shown) + QStringLiteral("\r\n");
     runner->onCaller([this, text] { emit q->LogLine(text); });
 }
 
@@ -247,7 +249,7 @@ void moxSMTP::Impl::failFromCurl(CURLcode code, const QString &stage)
                    .arg(host);
     // libcurl's own (English) words go to the protocol log only.
     if (errorBuffer[0])
-        emit q->LogLine(QString::fromUtf8(errorBuffer));
+        emit q->LogLine(QString::fromUtf8(errorBuffer) + QStringLiteral("\r\n"));
     setError(serverRefused ? int(response) : kErrorNumbers.of(failure), text);
 }
 
@@ -506,7 +508,7 @@ int moxSMTP::Send()
         if (!written || !archive.commit()) {
             // The message went out; only its copy is missing.
             d->setError(ErrorArchive, QString("Archivkopie \"%1\" konnte nicht geschrieben werden").arg(d->archiveFile));
-            emit LogLine("Archivkopie konnte nicht geschrieben werden: " + d->archiveFile);
+            emit LogLine("Archivkopie konnte nicht geschrieben werden: " + d->archiveFile + "\r\n");
         }
     }
     return 1;

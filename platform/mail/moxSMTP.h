@@ -121,6 +121,7 @@ public:
 signals:
     void Progress(int percent);
     void MessageSent(const QString &recipient);
+    // One protocol line with its CR LF.
     void LogLine(const QString &line);
 
 private:

@@ -1,6 +1,8 @@
 #include "platform/widgets/moxCommand3.h"
 
 #include <QMenu>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -119,16 +121,30 @@ QSize moxCommand3::sizeHint() const
 
 void moxCommand3::paintEvent(QPaintEvent *event)
 {
-    QPushButton::paintEvent(event);
-    if (!m_menu)
+    if (!m_menu) {
+        QPushButton::paintEvent(event);
         return;
-    QPainter painter(this);
+    }
+    // The caption is centred in the part left of the arrow, so the arrow never covers it.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
     const int w = arrowWidth();
+    QStyleOptionButton label = option;
+    label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(0, 0, -w, 0);
+    painter.drawControl(QStyle::CE_PushButtonLabel, label);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this).adjusted(0, 0, -w, 0);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
     const QRect arrow(width() - w, 0, w, height());
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(arrow.left(), 4, arrow.left(), height() - 5);
-    QStyleOption option;
-    option.initFrom(this);
-    option.rect = arrow.adjusted(4, height() / 2 - 4, -4, -(height() / 2 - 4));
-    style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, this);
+    QStyleOption arrowOption;
+    arrowOption.initFrom(this);
+    arrowOption.rect = arrow.adjusted(4, height() / 2 - 4, -4, -(height() / 2 - 4));
+    painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrowOption);
 }

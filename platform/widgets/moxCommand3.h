@@ -44,6 +44,8 @@ public:
     // Opens the drop-down items (the arrow at the right, or Alt+Down).
     void showMenu();
     bool isOnArrow(const QPoint &pos) const;
+    // Width of the drop-down arrow at the right; 0 without drop-down items.
+    int arrowWidth() const;
     QSize sizeHint() const override;
 
 signals:
@@ -56,8 +58,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    int arrowWidth() const;
-
     QMenu *m_menu = nullptr;
     int m_picture = 0;
     int m_index = -1;

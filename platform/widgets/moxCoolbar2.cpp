@@ -1,7 +1,9 @@
 #include "platform/widgets/moxCoolbar2.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -10,31 +12,37 @@ moxCoolbarButton::moxCoolbarButton(moxCoolbar2 *bar, const QString &key, bool se
 {
 }
 
-bool moxCoolbarButton::Enabled() const { return m_button ? m_button->isEnabled() : m_action->isEnabled(); }
+bool moxCoolbarButton::Enabled() const { return m_action->isEnabled(); }
+void moxCoolbarButton::setEnabled(bool enabled) { m_action->setEnabled(enabled); }
 
-void moxCoolbarButton::setEnabled(bool enabled)
-{
-    if (m_button)
-        m_button->setEnabled(enabled);
-    else if (m_action)
-        m_action->setEnabled(enabled);
-}
-
-QString moxCoolbarButton::Caption() const { return m_button ? m_button->text() : QString(); }
+QString moxCoolbarButton::Caption() const { return m_caption; }
 
 void moxCoolbarButton::setCaption(const QString &caption)
 {
     if (!m_button)
         return;
-    m_button->setText(caption);
+    m_caption = caption;
+    updateActionText();
     m_button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
 }
 
-QString moxCoolbarButton::ToolTip() const { return m_button ? m_button->toolTip() : QString(); }
+QString moxCoolbarButton::ToolTip() const { return m_toolTip; }
 void moxCoolbarButton::setToolTip(const QString &tip)
 {
-    if (m_button)
-        m_button->setToolTip(tip);
+    if (!m_button)
+        return;
+    m_toolTip = tip;
+    updateActionText();
+}
+
+// The action carries the caption, so the overflow menu names the key; a
+// picture-only key is named there by its tooltip.
+void moxCoolbarButton::updateActionText()
+{
+    const QString name = m_caption.isEmpty() ? QTextDocumentFragment::fromHtml(m_toolTip).toPlainText() : m_caption;
+    m_action->setText(name);
+    m_action->setIconText(name);
+    m_action->setToolTip(m_toolTip.isEmpty() ? m_caption : m_toolTip);
 }
 
 bool moxCoolbarButton::Visible() const { return m_action && m_action->isVisible(); }
@@ -49,7 +57,7 @@ void moxCoolbarButton::AddMenuItem(const QString &key, const QString &caption)
     if (!m_button)
         return;
     if (!m_menu) {
-        m_menu = new QMenu(m_button);
+        m_menu = new QMenu(m_bar);
         m_button->setMenu(m_menu);
         m_button->setPopupMode(QToolButton::MenuButtonPopup);
     }
@@ -74,20 +82,23 @@ moxCoolbar2::moxCoolbar2(QWidget *parent) : QWidget(parent), m_bar(new QToolBar(
     m_bar->setObjectName("toolbar");
     m_bar->setMovable(false);
     m_bar->setFloatable(false);
+    m_bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
 moxCoolbarButton *moxCoolbar2::AddButton(const QString &key, const QString &toolTip, const QIcon &icon,
                                          const QString &caption)
 {
     auto *entry = new moxCoolbarButton(this, key, false);
-    entry->m_button = new QToolButton(m_bar);
+    // A plain action, not a widget: the bar's overflow button lists the keys
+    // that do not fit, and choosing one there runs it.
+    entry->m_action = m_bar->addAction(icon, caption);
+    entry->m_action->setObjectName(key);
+    entry->m_button = qobject_cast<QToolButton *>(m_bar->widgetForAction(entry->m_action));
     entry->m_button->setObjectName(key);
-    entry->m_button->setIcon(icon);
     entry->m_button->setAutoRaise(true);
     entry->setCaption(caption);
     entry->setToolTip(toolTip);
-    entry->m_action = m_bar->addWidget(entry->m_button);
-    connect(entry->m_button, &QToolButton::clicked, this, [this, key] { emit ButtonClick(key); });
+    connect(entry->m_action, &QAction::triggered, this, [this, key] { emit ButtonClick(key); });
     m_buttons.append(entry);
     return entry;
 }

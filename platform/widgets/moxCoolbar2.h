@@ -31,12 +31,15 @@ public:
 private:
     friend class moxCoolbar2;
     moxCoolbarButton(moxCoolbar2 *bar, const QString &key, bool separator);
+    void updateActionText();
     moxCoolbar2 *m_bar;
     QString m_key;
     bool m_separator;
     QToolButton *m_button = nullptr;
     QAction *m_action = nullptr;
     QMenu *m_menu = nullptr;
+    QString m_caption;
+    QString m_toolTip;
 };
 
 // Tool bar of keyed buttons; positions (separators included) count from 1.

@@ -1,4 +1,5 @@
 #include "platform/widgets/moxDataGridDelegate.h"
+#include "platform/widgets/PasswordEcho.h"
 
 #include "platform/widgets/moxDataGrid.h"
 #include "platform/widgets/moxDataGridColumn.h"
@@ -82,8 +83,10 @@ QWidget *moxDataGridDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     } else {
         auto *line = new QLineEdit(parent);
         line->setFrame(false);
-        if (kind & moxDataGrid::KindMasked)
+        if (kind & moxDataGrid::KindMasked) {
             line->setEchoMode(QLineEdit::Password);
+            usePasswordStars(line);
+        }
         if (!refused.isEmpty())
             line->setValidator(new RefusingValidator(refused, line));
         editor = line;

@@ -10,7 +10,7 @@ namespace {
 const QString kTrue = QStringLiteral("Wahr");
 const QString kFalse = QStringLiteral("Falsch");
 // What a masked cell shows: a fixed run, so not even the length shows.
-const QString kMask = QString(8, QChar(0x2022));
+const QString kMask = QString(8, u'*');
 // Longer cell texts are cut for display only; the cell keeps them whole.
 constexpr int kShownLength = 1024;
 

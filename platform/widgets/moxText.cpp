@@ -3,6 +3,7 @@
 #include "common/AnsiCodec.h"
 #include "common/AtomicFile.h"
 #include "common/Prompt.h"
+#include "platform/widgets/PasswordEcho.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -73,6 +74,8 @@ moxText::moxText(Style style, QWidget *parent) : QWidget(parent), m_style(style)
     m_button = new QToolButton(this);
     m_button->setObjectName("button");
     m_button->setText(QStringLiteral("..."));
+    // At the box's right, after the editor that build() puts between caption and button.
+    layout->addWidget(m_button);
     connect(m_button, &QToolButton::clicked, this, [this] {
         if (m_style == FileNameBox)
             browseForFile();
@@ -139,6 +142,8 @@ void moxText::build()
         if (m_combo->lineEdit()) {
             m_combo->lineEdit()->setMaxLength(kMaxLineLength);
             m_combo->lineEdit()->setEchoMode(m_password ? QLineEdit::Password : QLineEdit::Normal);
+            if (m_password)
+                usePasswordStars(m_combo->lineEdit());
             m_combo->lineEdit()->setReadOnly(m_locked);
             m_combo->lineEdit()->installEventFilter(this);
             connect(m_combo, &QComboBox::editTextChanged, this, [this] {
@@ -156,6 +161,8 @@ void moxText::build()
         m_line = new QLineEdit(this);
         m_line->setMaxLength(kMaxLineLength);
         m_line->setEchoMode(m_password ? QLineEdit::Password : QLineEdit::Normal);
+        if (m_password)
+            usePasswordStars(m_line);
         m_line->setReadOnly(m_locked);
         connect(m_line, &QLineEdit::textChanged, this, [this] {
             if (!m_updating)
@@ -418,10 +425,13 @@ void moxText::setLocked(bool locked)
 void moxText::setPasswordMode(bool on)
 {
     m_password = on;
-    if (m_line)
-        m_line->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
-    if (m_combo && m_combo->lineEdit())
-        m_combo->lineEdit()->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+    for (QLineEdit *line : {m_line, m_combo ? m_combo->lineEdit() : nullptr}) {
+        if (!line)
+            continue;
+        line->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+        if (on)
+            usePasswordStars(line);
+    }
 }
 
 QString moxText::Caption() const { return m_label->text(); }
@@ -442,6 +452,14 @@ void moxText::setButtonToolTip(const QString &tip)
 {
     m_buttonTip = tip;
     m_button->setToolTip(tip);
+}
+
+void moxText::setButtonCaption(const QString &caption) { m_button->setText(caption); }
+
+void moxText::setButtonPicture(const QIcon &picture)
+{
+    m_button->setIcon(picture);
+    m_button->setToolButtonStyle(picture.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
 }
 
 // History: a UTF-8 file of sections "[key]" followed by one entry per line,

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -65,6 +66,9 @@ public:
     bool ButtonVisible() const { return m_buttonVisible; }
     void setButtonVisible(bool visible);
     void setButtonToolTip(const QString &tip);
+    // What the button shows: a caption ("..." unless set) or a picture.
+    void setButtonCaption(const QString &caption);
+    void setButtonPicture(const QIcon &picture);
 
     // Remembered entries: typed texts are kept under the key in the file and
     // offered again in the drop-down.

@@ -73,6 +73,11 @@ TEST(ProgramFolder, ChosenByArgumentThenEnvironmentAndSeededWithoutOverwriting)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("shipped");
     f.close();
+    // The page templates have their own way into the program folder.
+    QDir().mkpath(env.root() + "/res/scripts");
+    QFile page(env.root() + "/res/scripts/html_script1.txt");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
     qputenv("ORVANE_RESOURCES", (env.root() + "/res").toUtf8());
 
     const QString byArgument = env.root() + "/arg";
@@ -81,6 +86,7 @@ TEST(ProgramFolder, ChosenByArgumentThenEnvironmentAndSeededWithoutOverwriting)
     EXPECT_EQ(ProgramFolder::initialize({"prog", "--program-folder", byArgument}), byArgument);
     EXPECT_EQ(ProgramFolder::initialize({"prog"}), byEnvironment);
     EXPECT_TRUE(QFile::exists(byEnvironment + "/vorlagen/vorlage1.html"));
+    EXPECT_FALSE(QFile::exists(byEnvironment + "/scripts"));
 
     QFile own(byArgument + "/vorlagen/vorlage1.html");
     ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -95,7 +101,8 @@ TEST(ProgramFolder, ChosenByArgumentThenEnvironmentAndSeededWithoutOverwriting)
 }
 
 // The shipped data is found beside the program's own folder, as in an install,
-// and seeds a fresh program folder with every shipped file.
+// and seeds a fresh program folder with every shipped file but the page templates
+// (scripts/), which come through their own shipment.
 TEST(ProgramFolder, ShippedDataLiesBesideTheProgram)
 {
     TestEnvironment env;
@@ -109,7 +116,7 @@ TEST(ProgramFolder, ShippedDataLiesBesideTheProgram)
     int files = 0;
     while (it.hasNext()) {
         const QString relative = QDir(shipped).relativeFilePath(it.next());
-        EXPECT_TRUE(QFileInfo(fresh + "/" + relative).isFile()) << qPrintable(relative);
+        EXPECT_EQ(QFileInfo(fresh + "/" + relative).isFile(), !relative.startsWith("scripts/")) << qPrintable(relative);
         ++files;
     }
     EXPECT_GT(files, 10);

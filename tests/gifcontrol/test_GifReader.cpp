@@ -109,17 +109,19 @@ TEST(GifReader, FrameFilesAreExclusiveAndAlwaysDeleted)
         b.control(0, 1).image(0, 0, 1, 1, QByteArray(1, char(k % 4)), k % 2 ? kLocal : QList<QRgb>());
     GifReader reader;
     reader.GifBytes = b.bytes();
-    QStringList names;
-    QList<QByteArray> contents;
+    QStringList names(103);
+    QList<QByteArray> contents(103);
+    int calls = 0;
     reader.frameFileObserver = [&](int k, const QString &path) {
         const QFileInfo info(path);
-        names << info.fileName();
+        ++calls;
+        names[k] = info.fileName();
         EXPECT_EQ(info.absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
         EXPECT_EQ(info.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0) << k;
-        contents << readAllOf(path);
+        contents[k] = readAllOf(path);
     };
     ASSERT_EQ(readError(reader, QString()), 0);
-    ASSERT_EQ(names.size(), 103);
+    ASSERT_EQ(calls, 103);
     // The frame number's first three digits, a random part, the extension.
     const QRegularExpression form("^(\\d{1,3})[A-Za-z0-9]{6}\\.GIF$");
     for (int k : {0, 7, 42, 102}) {
@@ -135,9 +137,17 @@ TEST(GifReader, FrameFilesAreExclusiveAndAlwaysDeleted)
     // leaves no file behind.
     GifBuilder bad(2, 2, kFour);
     bad.image(0, 0, 1, 1, "\x01").image(0, 0, 0, 0, "");
+    for (int k = 0; k < 40; ++k)
+        bad.image(0, 0, 1, 1, "\x01");
     reader.GifBytes = bad.bytes();
+    reader.frameFileObserver = nullptr;
     EXPECT_EQ(readError(reader, QString()), 481);
     EXPECT_TRUE(temp.entries().isEmpty());
+    // The frames are built side by side; only those before the failure keep a picture.
+    ASSERT_EQ(reader.frames.size(), 42u);
+    EXPECT_FALSE(reader.frames[0].picture.isNull());
+    for (size_t k = 1; k < reader.frames.size(); ++k)
+        EXPECT_TRUE(reader.frames[k].picture.isNull()) << k;
 }
 
 TEST(GifReader, SourcesAndStoredBytes)
@@ -210,4 +220,49 @@ TEST(GifReader, DownloadsOverLoopbackHttp)
         }
         EXPECT_TRUE(temp.entries().isEmpty()) << c.address.toStdString();
     }
+}
+
+TEST(GifReader, PicturesOfPicturesOtherViewersShow)
+{
+    ScopedTempFolder temp;
+    const QRgb black = qRgb(0, 0, 0), grey85 = qRgb(85, 85, 85), grey170 = qRgb(170, 170, 170);
+    // Frame 1's fix-up of black would once have landed on grey 85, frame 0's key.
+    GifBuilder collision(2, 1, {black, black, grey85, grey170, grey170, black, black, black});
+    collision.control(0, 0, 2).image(0, 0, 2, 1, QByteArray("\x00\x02", 2));
+    collision.control(0, 0, 0).image(0, 0, 2, 1, QByteArray("\x00\x02", 2));
+    // A second picture appended to the first without its trailer.
+    const QByteArray appended =
+        GifBuilder(2, 1, kFour).image(0, 0, 2, 1, QByteArray("\x00\x01", 2)).bytes(false)
+        + GifBuilder(2, 1, {qRgb(10, 20, 30), qRgb(40, 50, 60), qRgb(70, 80, 90), qRgb(100, 110, 120)})
+              .image(0, 0, 2, 1, QByteArray("\x02\x03", 2))
+              .bytes();
+    QByteArray wide(65535, '\x02');
+    wide[65534] = '\x03';
+    struct Case {
+        const char *name;
+        QByteArray gif;
+        int frame;
+        QSize size;
+        QList<QPoint> points;
+        QList<unsigned> colours;
+    } cases[] = {
+        // Transparent pixels carry the frame's own key; every other pixel its colour.
+        {"frame before the fix-up", collision.bytes(), 0, {2, 1}, {{0, 0}, {1, 0}}, {0x000000, 0x555555}},
+        {"frame of the fix-up", collision.bytes(), 1, {2, 1}, {{0, 0}, {1, 0}}, {0x565555, 0x555555}},
+        {"appended picture", appended, 1, {2, 1}, {{0, 0}, {1, 0}}, {0x0000FF, 0xFFFFFF}},
+        {"65535 pixels wide", GifBuilder(65535, 1, kFour).image(0, 0, 65535, 1, wide).bytes(), 0, {65535, 1},
+         {{0, 0}, {65534, 0}}, {0x0000FF, 0xFFFFFF}},
+        {"65535 pixels high", GifBuilder(1, 65535, kFour).image(0, 0, 1, 65535, wide).bytes(), 0, {1, 65535},
+         {{0, 0}, {0, 65534}}, {0x0000FF, 0xFFFFFF}},
+    };
+    for (const Case &c : cases) {
+        GifReader reader;
+        reader.GifBytes = c.gif;
+        ASSERT_EQ(readError(reader, QString()), 0) << c.name;
+        const QImage &pic = reader.frames.at(size_t(c.frame)).picture;
+        ASSERT_EQ(pic.size(), c.size) << c.name;
+        for (int i = 0; i < c.points.size(); ++i)
+            EXPECT_EQ(rgbAt(pic, c.points[i].x(), c.points[i].y()), c.colours[i]) << c.name << " " << i;
+    }
+    EXPECT_TRUE(temp.entries().isEmpty());
 }

@@ -12,7 +12,7 @@ struct Walked {
     std::vector<GifFrameInfo> frames;
 };
 
-Walked walk(QByteArray &bytes, const GifFixUpOptions &options = {})
+Walked walk(const QByteArray &bytes, const GifFixUpOptions &options = {})
 {
     Walked w;
     GifStructure::walk(bytes, options, w.screen, w.frames);
@@ -172,11 +172,13 @@ TEST(GifWalk, TruncationAtEveryLengthFailsCleanly)
     EXPECT_EQ(succeeded, 2);
 }
 
-TEST(GifWalk, SizesBeyondTheLimitAndEmptyPictures)
+TEST(GifWalk, AnySixteenBitSideWithinThePixelLimit)
 {
+    // The canvas is the widest side rounded up to 32 pixels; 64 Mi pixels at most.
     struct Case { int screenW, screenH, frameW, frameH, error; } cases[] = {
-        {16384, 16, 16, 16, 0},     {16385, 16, 16, 16, 481}, {16, 20000, 16, 16, 481},
-        {16, 16, 17000, 1, 481},    {16, 16, 4096, 4096, 0},  {16, 16, 16384, 16384, 481},
+        {65535, 1, 65535, 1, 0},      {1, 65535, 1, 65535, 0},     {65535, 16, 16, 16, 0},
+        {16, 16, 65535, 1024, 0},     {16, 16, 65535, 1025, 481},  {16, 16, 8192, 8192, 0},
+        {16, 16, 8193, 8192, 481},    {65535, 65535, 1, 1, 481},
     };
     for (const Case &c : cases) {
         const QByteArray gif = GifBuilder(c.screenW, c.screenH, kFour).image(0, 0, c.frameW, c.frameH, "").bytes();
@@ -206,35 +208,128 @@ TEST(GifFixUp, ReplacementColourIsHalfTheSecondLargest)
     }
 }
 
-TEST(GifFixUp, SharedTransparentColourIsReplacedInPaletteAndBytes)
+TEST(GifFixUp, SharedTransparentColourIsReplacedInThePalettesNotTheBytes)
 {
     const QList<QRgb> table = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)};
     GifBuilder b(2, 2, table);
     b.control(0, 0, 2).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 2)).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 0));
-    QByteArray gif = b.bytes();
+    const QByteArray gif = b.bytes();
     const QByteArray before = gif;
-    Walked w = walk(gif);
+    const Walked w = walk(gif);
     const GifRgb c{128, 127, 0}; // 32640
     EXPECT_EQ(w.frames[0].palette[2], c);
     EXPECT_EQ(w.screen.globalPalette[2], c);
-    EXPECT_EQ(gif.mid(13 + 6, 3), hex("807F00"));
     // A later frame on the global table sees the changed entry.
     EXPECT_EQ(w.frames[1].palette[2], c);
-    // Nothing else changed.
-    QByteArray expected = before;
-    expected.replace(13 + 6, 3, hex("807F00"));
-    EXPECT_EQ(gif, expected);
-    // Now unique: reading the same bytes again changes nothing more.
-    walk(gif);
-    EXPECT_EQ(gif, expected);
+    // The bytes stay the file's, so a second walk gives the same tables.
+    EXPECT_EQ(gif, before);
+    const Walked again = walk(gif);
+    EXPECT_EQ(again.frames[0].palette, w.frames[0].palette);
+    EXPECT_EQ(again.frames[1].palette, w.frames[1].palette);
 
     // With the mask colour.
-    QByteArray masked = before;
     GifFixUpOptions options;
     options.useMaskColor = true;
     options.maskColour = 0x00FF00FF;
-    walk(masked, options);
-    EXPECT_EQ(masked.mid(13 + 6, 3), hex("FF00FF"));
+    EXPECT_EQ(walk(gif, options).frames[0].palette[2], (GifRgb{255, 0, 255}));
+}
+
+TEST(GifFixUp, ReplacementNeverEqualsAnotherEntry)
+{
+    const QRgb black = qRgb(0, 0, 0), grey85 = qRgb(85, 85, 85), grey170 = qRgb(170, 170, 170);
+    struct Case {
+        const char *name;
+        QList<QRgb> table;
+        int key;
+        bool useMask;
+        quint32 mask;
+        GifRgb expected;
+    } cases[] = {
+        // Half of 0xAAAAAA is 0x555555, entry 2: the next number up is free.
+        {"half lands on an entry", {black, black, grey85, grey170, grey170, black, black, black}, 0, false, 0,
+         {86, 85, 85}},
+        // 0x555555 and 0x555556 taken: one down.
+        {"one up taken too", {black, black, grey85, grey170, grey170, qRgb(86, 85, 85), black, black}, 0, false, 0,
+         {84, 85, 85}},
+        // Half of 1 rounds to 0 (black, taken); 1 taken, -1 outside: 2.
+        {"nothing below zero", {black, black, qRgb(1, 0, 0), qRgb(1, 0, 0)}, 0, false, 0, {2, 0, 0}},
+        {"mask colour on an entry", {black, black, qRgb(255, 0, 255), grey85}, 1, true, 0xFF00FF, {0, 1, 255}},
+        // White taken, nothing above it: 0xFFFFFE.
+        {"white mask beside white", {qRgb(255, 255, 255), black, black, grey85}, 1, true, 0xFFFFFF,
+         {254, 255, 255}},
+    };
+    for (const Case &c : cases) {
+        GifBuilder b(2, 1, c.table);
+        const QByteArray gif = b.control(0, 0, c.key).image(0, 0, 2, 1, QByteArray(2, '\x03')).bytes();
+        GifFixUpOptions options;
+        options.useMaskColor = c.useMask;
+        options.maskColour = c.mask;
+        const Walked w = walk(gif, options);
+        EXPECT_EQ(w.frames[0].palette[size_t(c.key)], c.expected) << c.name;
+        const char entry[3] = {char(c.expected.red), char(c.expected.green), char(c.expected.blue)};
+        EXPECT_EQ(GifStructure::frameFile(gif, w.frames, 0).mid(13 + 3 * c.key, 3), QByteArray(entry, 3))
+            << c.name;
+    }
+}
+
+TEST(GifFixUp, EachFrameFileCarriesTheTableAsItWasWhenTheFrameWasRead)
+{
+    // Frame 0 is black with grey 85 as its key; frame 1's key is black, shared
+    // with entry 1, so its fix-up changes entry 0 after frame 0 was read.
+    const QList<QRgb> table = {qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(85, 85, 85), qRgb(170, 170, 170),
+                               qRgb(170, 170, 170), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0)};
+    GifBuilder b(2, 1, table);
+    b.control(0, 0, 2).image(0, 0, 2, 1, QByteArray("\x00\x02", 2));
+    b.control(0, 0, 0).image(0, 0, 2, 1, QByteArray("\x00\x02", 2));
+    b.image(0, 0, 2, 1, QByteArray("\x00\x00", 2));
+    QByteArray gif = b.bytes();
+    const Walked w = walk(gif);
+    ASSERT_EQ(w.frames.size(), 3u);
+    const QByteArray file0 = GifStructure::frameFile(gif, w.frames, 0);
+    const QByteArray file1 = GifStructure::frameFile(gif, w.frames, 1);
+    const QByteArray file2 = GifStructure::frameFile(gif, w.frames, 2);
+    EXPECT_EQ(file0.mid(13, 9).toHex(), QByteArray("000000000000555555"));
+    EXPECT_EQ(file1.mid(13, 9).toHex(), QByteArray("565555000000555555"));
+    EXPECT_EQ(file2.mid(13, 3).toHex(), QByteArray("565555")); // later frames see the change
+    EXPECT_EQ(gif.mid(13, 3).toHex(), QByteArray("000000")); // the file's own bytes stay
+}
+
+TEST(GifFrameFile, EndsWithTheFramesOwnDataAndTheTrailer)
+{
+    const QList<QRgb> table = {qRgb(1, 2, 3), qRgb(4, 5, 6)};
+    const QByteArray first = GifBuilder(2, 2, table).control(0, 7).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 1)).bytes(false);
+    const QByteArray second = GifBuilder(3, 3, {qRgb(7, 8, 9), qRgb(10, 11, 12)})
+                                  .control(1, 9, 0).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 1)).bytes();
+    GifBuilder junk(2, 2, table);
+    junk.image(0, 0, 1, 1, "\x01").raw("JUNK\x00\x00JUNK").comment("note").image(1, 1, 1, 1, "\x00");
+    GifBuilder extensions(2, 2, table);
+    extensions.loop(0).image(0, 0, 1, 1, "\x01").plainText("Text").control(0, 3).comment("c").control(2, 4, 1)
+        .image(0, 0, 2, 2, GifBuilder::solid(2, 2, 0), {qRgb(20, 20, 20), qRgb(30, 30, 30)});
+    struct Case { const char *name; QByteArray gif; int frames; QByteArray control1; } cases[] = {
+        // A second picture appended without the first one's trailer.
+        {"appended picture", first + second, 2, QByteArray::fromHex("21F9040509000000")},
+        {"junk between frames", junk.bytes(), 2, {}},
+        // Several control blocks before one image: the last one counts.
+        {"extensions before a local-table frame", extensions.bytes(), 2, QByteArray::fromHex("21F9040904000100")},
+    };
+    for (const Case &c : cases) {
+        QByteArray gif = c.gif;
+        const Walked w = walk(gif);
+        ASSERT_EQ(int(w.frames.size()), c.frames) << c.name;
+        const GifFrameInfo &f = w.frames[1];
+        qsizetype d = 0;
+        const QByteArray file = GifStructure::frameFile(gif, w.frames, 1, &d);
+        const int entries = 2;
+        // Header and screen, one table, the control block, the descriptor on.
+        EXPECT_EQ(file.left(10), gif.left(10)) << c.name;
+        EXPECT_EQ(file.mid(13 + 3 * entries, d - 13 - 3 * entries).toHex(), c.control1.toHex()) << c.name;
+        const qsizetype image = f.descriptorPosition + 10 + (f.localTable ? 3 * f.localEntries() : 0);
+        EXPECT_EQ(file.mid(d, 9), gif.mid(f.descriptorPosition, 9)) << c.name;
+        EXPECT_EQ(file.mid(d + 10), gif.mid(image, f.spanEnd - image) + QByteArray("\x00\x3B", 2)) << c.name;
+        EXPECT_FALSE(file.contains("JUNK")) << c.name;
+        EXPECT_FALSE(file.contains("note")) << c.name;
+        EXPECT_EQ(file.indexOf("GIF8", 1), -1) << c.name;
+    }
 }
 
 TEST(GifFixUp, LeavesUniqueColoursOutOfRangeIndexesAndSwitchedOffAlone)
@@ -262,33 +357,34 @@ TEST(GifFixUp, LocalTableIsFixedWhereItLies)
     GifBuilder b(2, 2, kFour);
     b.control(0, 0, 1).image(0, 0, 2, 2, GifBuilder::solid(2, 2, 1), local);
     QByteArray gif = b.bytes();
-    const QByteArray globalBefore = gif.left(25);
+    const QByteArray before = gif;
     const Walked w = walk(gif);
-    const qsizetype p = w.frames[0].localTablePosition;
-    EXPECT_EQ(p, 25 + 8 + 10);
-    // Second largest 0x140000 = 1310720 -> 655360 = blue 10.
-    EXPECT_EQ(gif.mid(p + 3, 3), hex("00000A"));
+    EXPECT_EQ(w.frames[0].localTablePosition, 25 + 8 + 10);
+    // Second largest 0x140000 = 1310720 -> 655360 = blue 10, in the frame's own
+    // table and its file; the global table and the stored bytes stay.
     EXPECT_EQ(w.frames[0].palette[1], (GifRgb{0, 0, 10}));
-    EXPECT_EQ(gif.left(25), globalBefore);
+    EXPECT_EQ(w.screen.globalPalette[1], (GifRgb{0, 255, 0}));
+    EXPECT_EQ(GifStructure::frameFile(gif, w.frames, 0).mid(13, 12), hex("00000000000A000028000014"));
+    EXPECT_EQ(gif, before);
 }
 
 TEST(GifFrameFile, GoldenBytesForGlobalAndLocalTableFrames)
 {
     QByteArray gif = handMadeGif();
     const Walked w = walk(gif);
+    // The loop block the walk passed over stays out.
     const QByteArray frame0 = hex("474946383961" "02000200F00000" "FF00000000FF"
-                                  "21FF0B4E45545343415045322E300301000000"
                                   "21F904040A000000" "2C00000000020002000" "0" "02024C01"
-                                  "0021F93B");
+                                  "003B");
     const QByteArray frame1 = hex("474946383961" "02000200" "81" "0000"  // byte 10 := 0x80 | m
                                   "00FF00FFFFFF000000102030"            // the frame's palette
                                   "21F9040914000100" "2C0100000001000200" "40" // local bits cleared, interlace kept
                                   "020144"
-                                  "0021F93B");
+                                  "003B");
     qsizetype d0 = 0, d1 = 0;
     EXPECT_EQ(GifStructure::frameFile(gif, w.frames, 0, &d0).toHex(), frame0.toHex());
     EXPECT_EQ(GifStructure::frameFile(gif, w.frames, 1, &d1).toHex(), frame1.toHex());
-    EXPECT_EQ(d0, 46);
+    EXPECT_EQ(d0, 13 + 6 + 8);
     EXPECT_EQ(d1, 13 + 12 + 8);
     // The stored bytes keep the packed bytes as read.
     EXPECT_EQ(quint8(gif[10]), 0xF0);
@@ -328,7 +424,7 @@ TEST(GifFrameFile, MixedTablesGiveExactlyOneTableOfTheRightSize)
         ASSERT_EQ(quint8(file[d]), 0x2C) << c.frame;
         EXPECT_FALSE(quint8(file[d + 9]) & 0x80) << c.frame;
         EXPECT_EQ(quint8(file[d + 10]), w.frames[size_t(c.frame)].lzwMinimumCodeSize) << c.frame;
-        EXPECT_EQ(file.right(4), hex("0021F93B")) << c.frame;
+        EXPECT_EQ(file.right(2), hex("003B")) << c.frame;
         // Exactly one image descriptor in the blocks before the image data.
         EXPECT_EQ(file.mid(13 + 3 * c.entries, d - 13 - 3 * c.entries).count(char(0x2C)), 0) << c.frame;
     }

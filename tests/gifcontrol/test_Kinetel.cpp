@@ -336,6 +336,39 @@ TEST_F(KinetelTest, EmbeddedAndFileStorageAfterTheFileIsGone)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+TEST_F(KinetelTest, EmbeddedPictureComposesAsTheFileAfterSaving)
+{
+    // Frame 1's transparent-colour fix-up changes entry 0, which frame 0 shows.
+    const QRgb black = qRgb(0, 0, 0), grey85 = qRgb(85, 85, 85), grey170 = qRgb(170, 170, 170);
+    GifBuilder b(2, 1, {black, black, grey85, grey170, grey170, black, black, black});
+    b.control(0, 4, 2).image(0, 0, 2, 1, QByteArray("\x00\x02", 2));
+    b.control(0, 4, 0).image(0, 0, 2, 1, QByteArray("\x00\x02", 2));
+    const QByteArray file = b.bytes();
+    writeAllTo(gif, file);
+    const auto composed = [](KinetelPlayer &p) {
+        QList<QImage> canvases;
+        for (int k = 0; k <= p.lastFrame(); ++k) {
+            p.DrawFrame(k);
+            canvases << p.canvas().copy();
+        }
+        return canvases;
+    };
+    Kinetel k(form.get());
+    k.setFilename(gif);
+    k.setDataStorage(Kinetel::Embedded);
+    const QList<QImage> first = composed(k.player());
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(rgbAt(first[0], 0, 0), 0x000000u);
+    KinetelPropertyBag bag;
+    k.WriteProperties(bag);
+    EXPECT_EQ(bag.read("Data").toByteArray(), file);
+    QFile::remove(gif);
+    auto back = restored(bag);
+    ASSERT_TRUE(back->player().loaded());
+    EXPECT_EQ(composed(back->player()), first);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(KinetelTest, BrokenSavedPropertiesLeaveTheControlEmpty)
 {
     KinetelPropertyBag bag;

@@ -100,6 +100,56 @@ TEST(KinetelCanvas, DisposalTransparencyAndOffsets)
     EXPECT_EQ(p.at(39, 5), K);
 }
 
+TEST(KinetelCanvas, ColourFixUpOfALaterFrameLeavesEarlierFramesAlone)
+{
+    // Frame 0: black, its key grey 85 at x = 1. Frame 1: key black (shared with
+    // entry 1), grey 85 at x = 1. Frame 1's fix-up once turned black into grey 85.
+    const QRgb black = qRgb(0, 0, 0), grey85 = qRgb(85, 85, 85), grey170 = qRgb(170, 170, 170);
+    GifBuilder b(2, 1, {black, black, grey85, grey170, grey170, black, black, black});
+    b.control(0, 4, 2).image(0, 0, 2, 1, QByteArray("\x00\x02", 2));
+    b.control(0, 4, 0).image(0, 0, 2, 1, QByteArray("\x00\x02", 2));
+    const QByteArray gif = b.bytes();
+    Player p(gif);
+    struct Step { int frame; unsigned left, right; } steps[] = {{0, 0x000000, kBackRgb}, {1, 0x000000, 0x555555}};
+    const auto composed = [&p] {
+        QList<QImage> canvases;
+        for (int k = 0; k <= p.player.lastFrame(); ++k) {
+            p.player.DrawFrame(k);
+            canvases << p.player.canvas().copy();
+        }
+        return canvases;
+    };
+    const QList<QImage> first = composed();
+    for (const Step &s : steps) {
+        EXPECT_EQ(rgbAt(first[s.frame], 0, 0), s.left) << s.frame;
+        EXPECT_EQ(rgbAt(first[s.frame], 1, 0), s.right) << s.frame;
+    }
+
+    // Read again from the stored bytes, as before a pass with ClearBeforeLoop:
+    // the bytes are still the file's and every frame composes as before.
+    p.player.ReadGif(QString());
+    EXPECT_EQ(p.player.reader().GifBytes, gif);
+    EXPECT_EQ(composed(), first);
+
+    // The same through the timer: every frame of the second pass as in the first.
+    Player timed(gif);
+    timed.player.setLoopCount(2);
+    timed.player.setClearBeforeLoop(true);
+    QList<QImage> shown;
+    qsizetype cleared = -1; // the surface is cleared right after the loop event
+    QObject::connect(&timed.player, &KinetelPlayer::LoopNext, [&] { cleared = shown.size(); });
+    QObject::connect(&timed.player, &KinetelPlayer::surfaceChanged,
+                     [&] { shown << timed.player.canvas().copy(); });
+    timed.player.StartAnimation();
+    runUntilResting(timed.player);
+    ASSERT_EQ(cleared, 2);
+    ASSERT_GE(shown.size(), 5);
+    for (const QImage &canvas : shown)
+        EXPECT_EQ(rgbAt(canvas, 0, 0), 0x000000u);
+    EXPECT_EQ(shown.mid(0, 2), first);
+    EXPECT_EQ(shown.mid(cleared + 1, 2), first);
+}
+
 TEST(KinetelTimer, IntervalsFollowDelayPlusExtraTime)
 {
     struct Case { QList<quint16> delays; int extra; QList<qint64> intervals; } cases[] = {

@@ -46,8 +46,8 @@ TEST(SubscriptionService, MenuEntriesOpenTheSignUpWindows)
     }
 }
 
-// The hooks the assembled program (app/main.cpp) sets, and those whose windows are
-// still to be built. Attaching a window moves it from the second list to the first.
+// Every hook the assembled program (app/main.cpp) sets: each window the workbench
+// opens through a hook is attached.
 TEST(SubscriptionService, AttachesEveryWindowThatIsBuilt)
 {
     Form1::windowHooks() = WindowHooks();
@@ -60,8 +60,7 @@ TEST(SubscriptionService, AttachesEveryWindowThatIsBuilt)
     } cases[] = {
         {"script_erstellen", bool(hooks.openScriptGenerator), true},
         {"anabmeldung1", bool(hooks.openSubscriptionCheck), true},
-        // Still to be built:
-        {"scriptinstall", bool(hooks.openTemplateInstaller), false},
+        {"scriptinstall", bool(hooks.openTemplateInstaller), true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.attached, c.expected) << c.window;

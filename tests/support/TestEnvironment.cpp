@@ -11,6 +11,16 @@ TestEnvironment::TestEnvironment(bool seedProgramFolder)
     QDir().mkpath(configFolder());
     Settings::setRootFolder(configFolder());
     ProgramFolder::setPath(programFolder(), seedProgramFolder);
+    if (seedProgramFolder)
+        installShippedPageTemplates();
+}
+
+void TestEnvironment::installShippedPageTemplates() const
+{
+    const QDir shipped(ProgramFolder::resourceFolder() + "/scripts");
+    QDir().mkpath(file("scripts"));
+    for (const QString &name : shipped.entryList({"html_script*.txt"}, QDir::Files))
+        QFile::copy(shipped.filePath(name), file("scripts/" + name));
 }
 
 TestEnvironment::~TestEnvironment()

@@ -6,6 +6,8 @@
 // to nothing when it goes away.
 class TestEnvironment {
 public:
+    // A seeded folder is one after the first start: the shipped resources, and the
+    // page templates in scripts/ as the template installer leaves them.
     explicit TestEnvironment(bool seedProgramFolder = false);
     ~TestEnvironment();
 
@@ -13,6 +15,9 @@ public:
     QString configFolder() const { return m_dir.path() + "/config"; }
     QString root() const { return m_dir.path(); }
     QString file(const QString &relative) const { return programFolder() + "/" + relative; }
+
+    // Copies the shipped page templates into scripts/.
+    void installShippedPageTemplates() const;
 
     // Writes bytes as they are.
     void writeFile(const QString &relative, const QByteArray &bytes) const;

@@ -5,9 +5,9 @@
 #include "common/ProgramFolder.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "common/Settings.h"
-#include "gifcontrol/Kinetel.h"
-#include "gifcontrol/KinetelPropertyFrame.h"
-#include "gifcontrol/frmAbout.h"
+#include "Kinetel.h"
+#include "KinetelPropertyFrame.h"
+#include "frmAbout.h"
 #include "platform/widgets/moxDataGrid.h"
 #include "platform/widgets/moxTabStrip.h"
 #include "platform/widgets/moxText.h"
@@ -15,6 +15,8 @@
 #include "subscription/anabmeldung1.h"
 #include "subscription/emailanab_konto.h"
 #include "subscription/script_erstellen.h"
+#include "subscription/scriptinstall.h"
+#include "platform/widgets/xpProgress.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbench/compose/abmeldelink1.h"
 #include "workbench/compose/abmeldelink2.h"
@@ -215,6 +217,26 @@ QWidget *partEditor(GallerySession &s, const char *caption, const char *key)
     w->Label1->setText(QString::fromLatin1(key));
     return w;
 }
+
+// The template installer halfway through one of its two phases, as its load step
+// leaves the controls there.
+QWidget *templateInstaller(bool replacing)
+{
+    auto *w = new scriptinstall();
+    w->Image1->setVisible(replacing);
+    w->Image2->setVisible(!replacing);
+    w->Label2->setVisible(!replacing);
+    w->xpProgress2->setVisible(!replacing);
+    if (replacing) {
+        w->Label3->setText(QStringLiteral("Alte Scripte löschen..."));
+        w->xpProgress1->setValue(3 * 16.66);
+    } else {
+        w->xpProgress1->setValue(40);
+        w->Label2->setText(QStringLiteral("Gesamt (2 von 6)"));
+        w->xpProgress2->setValue(2 * 16.66);
+    }
+    return w;
+}
 }
 
 QList<GalleryWindow> galleryWindows()
@@ -222,6 +244,8 @@ QList<GalleryWindow> galleryWindows()
     using S = GallerySession;
     QList<GalleryWindow> list = {
         {"frmSplash", true, [](S &) -> QWidget * { return new frmSplash(); }},
+        {"scriptinstall_1_Alte_Scripte", true, [](S &) { return templateInstaller(true); }},
+        {"scriptinstall_2_Installieren", true, [](S &) { return templateInstaller(false); }},
         {"Form1_1_Willkommen", true, [](S &s) { return mainWindowTab(s, 1); }},
         {"Form1_2_Einstellungen", true, [](S &s) { return mainWindowTab(s, 2); }},
         {"Form1_3_Bilder-Upload", true, [](S &s) { return mainWindowTab(s, 3); }},
@@ -261,7 +285,8 @@ QList<GalleryWindow> galleryWindows()
         {"anabmeldung1_1_eMail-Text", true, [](S &s) { return tabOf(new anabmeldung1(s.form1()), 1); }},
         {"anabmeldung1_2_Header", true, [](S &s) { return tabOf(new anabmeldung1(s.form1()), 2); }},
         {"anabmeldung1_3_Erkannte_Felder", true, [](S &s) { return tabOf(new anabmeldung1(s.form1()), 3); }},
-        {"emailanab_konto", true, [](S &) -> QWidget * { return new emailanab_konto(); }},
+        // Opened by the mailbox window before that one is shown.
+        {"emailanab_konto", true, [](S &s) -> QWidget * { return new emailanab_konto(s.form1()); }},
         {"moxKinetel_Eigenschaften", true, propertyFrame},
         {"moxKinetel_frmAbout", true, [](S &) -> QWidget * { return new frmAbout(); }},
     };

@@ -215,12 +215,26 @@ QString DocumentCommands::helpStartPage()
 void DocumentCommands::openHelp()
 {
     try {
-        // A missing help file is not reported.
-        ShellExecuteFile(helpStartPage(), 1, QStringLiteral("open"));
+        const QString page = helpStartPage();
+        if (!ShellExecuteFile(page, 1, QStringLiteral("open")))
+            MsgBox(QStringLiteral("Die Hilfe konnte nicht geöffnet werden:\r%1\r\rBitte prüfen Sie, ob die Datei "
+                                  "vorhanden und ein Web-Browser installiert ist.")
+                       .arg(page),
+                   Prompt::Buttons::Ok, Prompt::Icon::Warning);
     } catch (const RuntimeError &e) {
         if (e.number != RuntimeError::TypeMismatch && e.number != RuntimeError::PathFileAccess)
             ShowErrorReport(e, QStringLiteral("Form1"));
     }
+}
+
+void DocumentCommands::openForum()
+{
+    const QString address = Product::ForumPageAddress();
+    if (CallWebsite(address) <= 32)
+        MsgBox(QStringLiteral("Die Forumsseite konnte nicht geöffnet werden:\r%1\r\rBitte prüfen Sie, ob ein "
+                              "Web-Browser installiert ist.")
+                   .arg(address),
+               Prompt::Buttons::Ok, Prompt::Icon::Warning);
 }
 
 void DocumentCommands::checkSubscriptions()

@@ -36,6 +36,8 @@ public:
     void quitFromToolbar();
     // Also the menu items "&Hilfe" and "Online-&Update starten...".
     void openHelp();
+    // The forum page in the browser; a German message when it cannot be opened.
+    void openForum();
     void onlineUpdate();
     // Opens anabmeldung1 through its hook, then saves the recipient list.
     void checkSubscriptions();

@@ -101,7 +101,9 @@ void nl_vorschau::showHtmlPreview()
         moxText1->setText(previewFileText(subject, m_form->HTMLed1->DocumentHtml()));
         if (!moxText1->SaveToFile(filePath()))
             throw RuntimeError::pathFileAccess();
-        CallWebsite(filePath());
+        if (CallWebsite(filePath()) <= 32)
+            throw RuntimeError(RuntimeError::PathFileAccess,
+                               QStringLiteral("Die Vorschau konnte nicht im Browser geöffnet werden: ") + filePath());
     } catch (const RuntimeError &e) {
         ShowErrorReport(e, QStringLiteral("nl_vorschau"));
     }

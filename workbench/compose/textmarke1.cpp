@@ -81,8 +81,9 @@ void textmarke1::createControls()
     sprung_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     sprung_text->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
     auto *hint = new QVBoxLayout(Frame1);
-    hint->setContentsMargins(6, 2, 6, 4);
-    hint->setSpacing(4);
+    // Tight, so the five lines of Label5 fit the height the input step gives the frame.
+    hint->setContentsMargins(6, 2, 6, 2);
+    hint->setSpacing(2);
     hint->addWidget(Label5);
     hint->addWidget(sprung_text);
     hint->addStretch(1);

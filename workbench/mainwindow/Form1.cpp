@@ -53,7 +53,10 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
+#include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -213,12 +216,36 @@ void Form1::ensureLoaded()
 
 void Form1::setVisible(bool visible)
 {
-    if (visible && !m_loaded && !m_loading) {
+    if (visible && !m_loaded && !m_loading)
         ensureLoaded();
+    if (visible && !m_placed) {
+        m_placed = true;
+        resize(openingSize());
         if (QScreen *screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
+        // Laid out and painted once before the window appears, so it never shows
+        // an empty frame under the start-up window.
+        if (layout())
+            layout()->activate();
+        ensurePolished();
     }
     QMainWindow::setVisible(visible);
+}
+
+// The design size, grown so that every tab caption and every tool-bar key fits
+// in the fonts of this machine.
+QSize Form1::openingSize() const
+{
+    const QSize design(twipsToPixels(11070), twipsToPixels(7665));
+    const QTabBar *tabs = moxTabStrip1->tabBar();
+    int tabsWidth = 0;
+    for (int i = 0; i < tabs->count(); ++i)
+        tabsWidth += tabs->tabRect(i).width();
+    const int frame = 2 * moxTabStrip1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, moxTabStrip1);
+    const QMargins margins = centralWidget()->layout()->contentsMargins();
+    const int chrome = margins.left() + margins.right() + frame + 4;
+    const int width = std::max({design.width(), tabsWidth + chrome, Coolbar1->sizeHint().width() + chrome});
+    return QSize(width, std::max(design.height(), minimumSizeHint().height()));
 }
 
 void Form1::runLoadStep()

@@ -175,9 +175,11 @@ private:
     void createSubjects();
     void runLoadStep();
     void showLogWindow();
+    QSize openingSize() const;
 
     bool m_loaded = false;
     bool m_loading = false;
+    bool m_placed = false;
     Form1Menus *m_menus = nullptr;
     Form1Commands *m_commands = nullptr;
 

@@ -92,7 +92,7 @@ void Form1Commands::createMenuCommands()
         {"anab_pruefen", [document] { document->checkSubscriptions(); }},
         // &?
         {"hil1", [document] { document->openHelp(); }},
-        {"zumforum", [] { CallWebsite(Product::ForumPageAddress()); }},
+        {"zumforum", [document] { document->openForum(); }},
         {"cop1", [this] { showAbout(); }},
     };
 

@@ -5,6 +5,7 @@
 #include "platform/widgets/moxDataGrid.h"
 #include "platform/widgets/moxText.h"
 #include "workbench/mainwindow/Form1.h"
+#include "workbench/mainwindow/Form1Pictures.h"
 
 #include <QColor>
 
@@ -21,6 +22,7 @@ RecipientSearch::RecipientSearch(Form1 *form) : QObject(form), m_form(form)
     // Outside the box's focus it shows its placeholder in grey, and its own button.
     box->setForeColor(kPlaceholderColour);
     box->setButtonVisible(true);
+    box->setButtonPicture(Form1Pictures::icon(QStringLiteral("suchen")));
     connect(box, &moxText::GotFocus, this, &RecipientSearch::focusGot);
     connect(box, &moxText::LostFocus, this, &RecipientSearch::focusLost);
     connect(box, &moxText::Change, this, &RecipientSearch::textChanged);

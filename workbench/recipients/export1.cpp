@@ -14,7 +14,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +74,11 @@ export1::export1(QWidget *parent) : QDialog(parent)
 
     setFixedSize(twipsToPixels(9000), twipsToPixels(6600));
     LoadExportPreview();
+    // Wider than designed when the five columns would not fit beside the row numbers.
+    const QMargins margins = layout->contentsMargins();
+    const int gridWidth = Grid3->verticalHeader()->sizeHint().width() + Grid3->horizontalHeader()->length()
+                          + Grid3->verticalScrollBar()->sizeHint().width() + 2 * Grid3->frameWidth();
+    setFixedWidth(std::max(width(), gridWidth + margins.left() + margins.right()));
 }
 
 export1::~export1() = default;

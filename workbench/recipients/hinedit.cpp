@@ -1,5 +1,7 @@
 #include "workbench/recipients/hinedit.h"
 
+#include <algorithm>
+
 #include "common/ProgramFolder.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxDataGrid.h"
@@ -83,6 +85,17 @@ void hinedit::createControls()
     txtNachname = makeBox(QStringLiteral("txtNachname"), QStringLiteral("Nachname"), moxText::LineBox);
     // The salutation box offers its remembered entries through its drop-down button.
     txtAnrede = makeBox(QStringLiteral("txtAnrede"), QStringLiteral("Anrede"), moxText::DropDownBox);
+
+    // The four boxes line up behind one caption column, each wide enough for a long address.
+    int captionWidth = 0;
+    for (moxText *box : {txtEmail, txtVorname, txtNachname, txtAnrede})
+        if (auto *caption = box->findChild<QLabel *>(QStringLiteral("caption")))
+            captionWidth = std::max(captionWidth, caption->sizeHint().width());
+    for (moxText *box : {txtEmail, txtVorname, txtNachname, txtAnrede}) {
+        if (auto *caption = box->findChild<QLabel *>(QStringLiteral("caption")))
+            caption->setFixedWidth(captionWidth);
+        box->setMinimumWidth(captionWidth + box->fontMetrics().averageCharWidth() * 40);
+    }
 
     Eintrag1 = new xpCheck(QStringLiteral("Eintrag direkt markieren?"), this);
     Eintrag1->setObjectName(QStringLiteral("Eintrag1"));

@@ -3,6 +3,8 @@
 #include "platform/widgets/moxText.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -26,6 +28,17 @@ frmLog::frmLog(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(txtStatus);
     resize(560, 380);
+}
+
+void frmLog::showEvent(QShowEvent *event)
+{
+    // Centred on the screen when it first appears, not over the main window's corner.
+    if (!m_placed) {
+        m_placed = true;
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    QWidget::showEvent(event);
 }
 
 frmLog *frmLog::instance()

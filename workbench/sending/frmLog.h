@@ -25,4 +25,10 @@ public:
     static void showLogModal();
     // Saves the whole text to `path`; false when it could not be written.
     static bool saveLog(const QString &path);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_placed = false;
 };

@@ -136,13 +136,12 @@ void absenderliste::createToolbar()
                         themeIcon("dialog-ok-apply", QStyle::SP_DialogApplyButton, this),
                         QStringLiteral("Übernehmen"));
     // The balloon of this button carries a title and the information icon.
-    if (auto *apply = Coolbar1->ButtonItem(QStringLiteral("hinzu_bar")); apply && apply->button()) {
+    if (auto *apply = Coolbar1->ButtonItem(QStringLiteral("hinzu_bar"))) {
         // Asking for the picture registers the program's pictures, which the tooltip then shows.
         const QString picture = Form1Pictures::icon(QStringLiteral("info")).isNull()
                                     ? QString()
                                     : QStringLiteral("<img src=\":/pictures/info.svg\" width=\"16\" height=\"16\"> ");
-        apply->button()->setToolTip(QStringLiteral("<p>%1<b>Übernehmen</b></p><p>Daten werden übernommen.</p>")
-                                        .arg(picture));
+        apply->setToolTip(QStringLiteral("<p>%1<b>Übernehmen</b></p><p>Daten werden übernommen.</p>").arg(picture));
     }
     Coolbar1->AddSeparator();
     Coolbar1->AddButton(QStringLiteral("schlie_bar"), QStringLiteral("Fenster schließen"),

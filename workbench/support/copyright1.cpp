@@ -101,7 +101,8 @@ void copyright1::createControls()
     auto *makerLayout = new QVBoxLayout(maker);
     addLabel(makerLayout, maker, QStringLiteral("Label4"), QStringLiteral("Orvane Software"), true);
     addLabel(makerLayout, maker, QStringLiteral("Label5"),
-             QStringLiteral("Fragen, Anregungen und Fehlerberichte nehmen wir gern entgegen."));
+             QStringLiteral("Fragen, Anregungen und Fehlerberichte nehmen wir gern entgegen."))
+        ->setWordWrap(true); // the window keeps its fixed size
     makerLayout->addStretch(1);
     cmdMakerWeb = linkButton(QStringLiteral("cmdMakerWeb"), Product::MakerWebAddress(), Product::MakerWebAddress(), maker);
     cmdMakerMail = linkButton(QStringLiteral("cmdMakerMail"), Product::SupportMailAddress(), supportMailLink(), maker);

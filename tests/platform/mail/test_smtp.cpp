@@ -359,7 +359,7 @@ TEST_F(SmtpTest, RefusedStarttlsNeverFallsBackToPlain)
         const QString all = log.join("\n");
         EXPECT_TRUE(all.contains("STARTTLS")) << all.toStdString();
         // No answer to a login challenge went out.
-        EXPECT_FALSE(log.contains("****")) << all.toStdString();
+        EXPECT_FALSE(log.contains("****\r\n")) << all.toStdString();
         EXPECT_TRUE(log.filter(QRegularExpression("^MAIL ")).isEmpty()) << all.toStdString();
     }
     EXPECT_TRUE(server.messages().isEmpty());

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -330,6 +332,38 @@ TEST(SendRunWindow, EachLogFileHoldsTheLinesSinceTheLogWindowWasCreated)
     EXPECT_EQ(rcptLines(afterClose), 3) << afterClose.toStdString();
     EXPECT_EQ(afterClose, frmLog::existing()->txtStatus->Text());
     EXPECT_EQ(w.server.messages().size(), 9);
+}
+
+// The SMTP component delivers each protocol line with its CR LF and the log
+// window inserts it unchanged: one protocol line per line, in the window and in
+// the run's logfile.txt.
+TEST(SendRunWindow, EveryProtocolLineIsALineOfItsOwnInTheLogWindowAndLogFile)
+{
+    SendWindow w;
+    ASSERT_TRUE(w.start(tenRowsMarked259())) << w.server.errorText().toStdString();
+    w.form->xpOption1->setValue(true);
+    w.form->Command4->click(); // logging on
+    w.pressSend();
+    ASSERT_EQ(w.runFolders().size(), 1);
+    const QByteArray file = w.env.readFile("archiv/" + w.runFolders().first() + "/logfile.txt");
+    const QString shown = frmLog::existing()->txtStatus->Text();
+    EXPECT_EQ(QString::fromUtf8(file), shown);
+
+    ASSERT_TRUE(file.endsWith("\r\n")) << file.toStdString();
+    EXPECT_EQ(file.count('\n'), file.count("\r\n")) << "a line end without CR";
+    EXPECT_EQ(file.count('\r'), file.count("\r\n")) << "a CR without LF";
+    QList<QByteArray> lines = file.split('\n');
+    lines.removeLast(); // after the last CR LF
+    // Server replies start with their code, our commands with a word; nothing runs into the next line.
+    const QRegularExpression protocolLine(R"(^(\d{3}[ -][^\r]*|[A-Z]+( [^\r]*)?|\*+|\[Nachrichtentext: \d+ Bytes\])\r$)");
+    for (const QByteArray &line : lines)
+        EXPECT_TRUE(protocolLine.match(QString::fromUtf8(line)).hasMatch()) << line.toStdString();
+    const auto linesStarting = [&](const char *start) {
+        return std::count_if(lines.begin(), lines.end(), [&](const QByteArray &l) { return l.startsWith(start); });
+    };
+    EXPECT_EQ(linesStarting("EHLO "), 3);
+    EXPECT_EQ(linesStarting("RCPT TO:"), 3);
+    EXPECT_GE(linesStarting("220 "), 3);
 }
 
 TEST(SendRunWindow, AnAddressCannotPlaceItsArchiveCopyOutsideTheRunFolder)

@@ -129,9 +129,13 @@ TEST_F(AboutTest, ForumEntryOpensTheForumPageAndNothingElse)
     EXPECT_EQ(launched[0].target, QUrl(Product::ForumPageAddress()).toString());
     EXPECT_FALSE(launched[0].program);
 
-    // A browser that cannot be started is not reported.
+    EXPECT_TRUE(prompt.records.isEmpty());
+
+    // A browser that cannot be started gets a German message naming the page.
     setShellLauncher([](const ShellCall &) { return false; });
     form->menuAction(QStringLiteral("zumforum"))->trigger();
-    EXPECT_TRUE(prompt.records.isEmpty());
+    ASSERT_EQ(prompt.records.size(), 1);
+    EXPECT_TRUE(prompt.lastMessageText().startsWith("Die Forumsseite konnte nicht geöffnet werden"));
+    EXPECT_TRUE(prompt.lastMessageText().contains(Product::ForumPageAddress()));
     EXPECT_EQ(existingForm<copyright1>(), nullptr);
 }

@@ -7,7 +7,7 @@ namespace {
 // Bounds-checked view of the data: every read past the end fails the walk.
 class Bytes {
 public:
-    explicit Bytes(QByteArray &data) : m_data(data) {}
+    explicit Bytes(const QByteArray &data) : m_data(data) {}
     qsizetype size() const { return m_data.size(); }
     quint8 at(qsizetype i) const
     {
@@ -16,15 +16,9 @@ public:
         return quint8(m_data.constData()[i]);
     }
     quint16 word(qsizetype i) const { return quint16(at(i) | (at(i + 1) << 8)); }
-    void put(qsizetype i, quint8 v)
-    {
-        if (i < 0 || i >= m_data.size())
-            throw KinetelError::invalidPicture();
-        m_data[i] = char(v);
-    }
 
 private:
-    QByteArray &m_data;
+    const QByteArray &m_data;
 };
 
 // From a position on the last byte of a sub-block, over every following
@@ -38,7 +32,10 @@ qsizetype skipSubBlocks(const Bytes &b, qsizetype p)
 
 quint32 rgbNumber(const GifRgb &c) { return c.red + 256u * c.green + 65536u * c.blue; }
 
-void applyFixUp(Bytes &b, GifScreenInfo &screen, GifFrameInfo &f, const GifPalette &scratch,
+// The changed entry goes into the frame's table and, for the global table, into
+// the current global palette that later frames copy. The bytes stay those of
+// the file, so reading them again gives the same frames.
+void applyFixUp(GifScreenInfo &screen, GifFrameInfo &f, const GifPalette &scratch,
                 const GifFixUpOptions &options)
 {
     if (!options.enabled || !f.transparent || (!f.localTable && !screen.globalTable))
@@ -56,16 +53,15 @@ void applyFixUp(Bytes &b, GifScreenInfo &screen, GifFrameInfo &f, const GifPalet
         shared = i != index && table[i] == key;
     if (!shared)
         return;
-    const quint32 c = options.useMaskColor ? options.maskColour
-                                           : GifStructure::replacementColour(table, entries);
+    // The replacement must not equal another entry, or the colour key would hide
+    // that entry's pixels as well.
+    const quint32 wanted = options.useMaskColor ? options.maskColour
+                                                : GifStructure::replacementColour(table, entries);
+    const quint32 c = GifStructure::uniqueColour(wanted & 0xFFFFFF, table, entries, index);
     const GifRgb colour{quint8(c & 255), quint8((c >> 8) & 255), quint8((c >> 16) & 255)};
     f.palette[index] = colour;
-    const qsizetype at = f.localTable ? f.localTablePosition + 3 * index : 13 + 3 * index;
     if (!f.localTable)
         screen.globalPalette[index] = colour;
-    b.put(at, colour.red);
-    b.put(at + 1, colour.green);
-    b.put(at + 2, colour.blue);
 }
 
 void readTable(const Bytes &b, qsizetype at, int entries, GifPalette &into)
@@ -88,7 +84,28 @@ quint32 GifStructure::replacementColour(const GifRgb *table, int entries)
     return (second & 1) && (half & 1) ? half + 1 : half;
 }
 
-void GifStructure::walk(QByteArray &data, const GifFixUpOptions &options, GifScreenInfo &screen,
+quint32 GifStructure::uniqueColour(quint32 wanted, const GifRgb *table, int entries, int skip)
+{
+    std::vector<quint32> taken;
+    taken.reserve(size_t(std::max(entries, 0)));
+    for (int i = 0; i < entries; ++i)
+        if (i != skip)
+            taken.push_back(rgbNumber(table[i]));
+    std::sort(taken.begin(), taken.end());
+    const auto isFree = [&](qint64 c) {
+        return c >= 0 && c <= 0xFFFFFF && !std::binary_search(taken.begin(), taken.end(), quint32(c));
+    };
+    // At most 255 numbers are taken, so a free one lies within 256 steps.
+    for (qint64 d = 0; d <= 0xFFFFFF; ++d) {
+        if (isFree(qint64(wanted) + d))
+            return quint32(qint64(wanted) + d);
+        if (isFree(qint64(wanted) - d))
+            return quint32(qint64(wanted) - d);
+    }
+    return wanted;
+}
+
+void GifStructure::walk(const QByteArray &data, const GifFixUpOptions &options, GifScreenInfo &screen,
                         std::vector<GifFrameInfo> &frames)
 {
     Bytes b(data);
@@ -108,8 +125,6 @@ void GifStructure::walk(QByteArray &data, const GifFixUpOptions &options, GifScr
         readTable(b, 13, screen.globalEntries(), screen.globalPalette);
         pos += 3 * screen.globalEntries();
     }
-    if (screen.width > kMaxSide || screen.height > kMaxSide)
-        throw KinetelError::invalidPicture();
 
     const qsizetype size = b.size();
     bool ended = false;
@@ -136,6 +151,7 @@ void GifStructure::walk(QByteArray &data, const GifFixUpOptions &options, GifScr
                     break;
                 }
                 case 0xF9:
+                    f.graphicControl = true;
                     f.controlPacked = b.at(p + 3);
                     f.delay = b.word(p + 4);
                     f.transparentIndex = b.at(p + 6);
@@ -172,8 +188,6 @@ void GifStructure::walk(QByteArray &data, const GifFixUpOptions &options, GifScr
         f.interlace = descriptorPacked & 0x40;
         f.sortFlag = descriptorPacked & 0x20;
         f.localSizeBits = descriptorPacked & 7;
-        if (f.width > kMaxSide || f.height > kMaxSide)
-            throw KinetelError::invalidPicture();
         qsizetype q = p + 10;
         GifPalette scratch{};
         if (f.localTable) {
@@ -186,7 +200,7 @@ void GifStructure::walk(QByteArray &data, const GifFixUpOptions &options, GifScr
         q = skipSubBlocks(b, q);
         const qsizetype terminator = q + 1;
         b.at(terminator);
-        applyFixUp(b, screen, f, scratch, options);
+        applyFixUp(screen, f, scratch, options);
         f.spanStart = start;
         f.spanEnd = terminator;
         frames.push_back(std::move(f));
@@ -211,41 +225,44 @@ void GifStructure::walk(QByteArray &data, const GifFixUpOptions &options, GifScr
 QByteArray GifStructure::frameFile(const QByteArray &bytes, const std::vector<GifFrameInfo> &frames,
                                    int k, qsizetype *descriptorInFile)
 {
-    const GifFrameInfo &f = frames.at(k);
-    const qsizetype s = f.spanStart, e = f.spanEnd;
-    if (s < 0 || e > bytes.size() || s > e || bytes.size() < 13)
+    const GifFrameInfo &f = frames.at(size_t(k));
+    const qsizetype d = f.descriptorPosition, e = f.spanEnd;
+    const qsizetype imageAt = d + 10 + (f.localTable ? 3 * qsizetype(f.localEntries()) : 0);
+    if (bytes.size() < 13 || d < f.spanStart || d < 13 || imageAt > e || e > bytes.size())
         throw KinetelError::invalidPicture();
+    const quint8 screenPacked = quint8(bytes[10]);
+    int entries = 0;
     QByteArray out;
+    out.reserve(13 + 3 * 256 + 8 + (e - d) + 2);
+    out.append(bytes.constData(), 13);
     if (f.localTable) {
-        const qsizetype p = f.localTablePosition;
-        const qsizetype tableBytes = 3 * qsizetype(f.localEntries());
-        if (p - 1 < s || p + tableBytes > e)
-            throw KinetelError::invalidPicture();
-        out.reserve(13 + tableBytes + (e - s) + 4);
-        out.append(bytes.constData(), 13);
+        entries = f.localEntries();
         out[10] = char(0x80 | f.localSizeBits);
-        for (int i = 0; i < f.localEntries(); ++i) {
-            out.append(char(f.palette[i].red));
-            out.append(char(f.palette[i].green));
-            out.append(char(f.palette[i].blue));
-        }
-        const qsizetype descriptorAt = out.size() + (f.descriptorPosition - s);
-        out.append(bytes.constData() + s, p - s);
-        out[out.size() - 1] = char(quint8(bytes[p - 1]) & 0x78);
-        out.append(bytes.constData() + p + tableBytes, e - (p + tableBytes));
-        if (descriptorInFile)
-            *descriptorInFile = descriptorAt;
-    } else {
-        const qsizetype s0 = frames.front().spanStart;
-        if (s0 > bytes.size())
-            throw KinetelError::invalidPicture();
-        out.reserve(s0 + (e - s) + 4);
-        out.append(bytes.constData(), s0);
-        const qsizetype descriptorAt = out.size() + (f.descriptorPosition - s);
-        out.append(bytes.constData() + s, e - s);
-        if (descriptorInFile)
-            *descriptorInFile = descriptorAt;
+    } else if (screenPacked & 0x80) {
+        entries = 2 << (screenPacked & 7);
     }
-    out.append("\x00\x21\xF9\x3B", 4);
+    // The table as it stood when this frame was read: later frames' fix-ups of
+    // the global table do not reach back.
+    out.resize(13 + 3 * qsizetype(entries));
+    char *table = out.data() + 13;
+    for (int i = 0; i < entries; ++i) {
+        const GifRgb &c = f.palette[size_t(i)];
+        table[3 * i] = char(c.red);
+        table[3 * i + 1] = char(c.green);
+        table[3 * i + 2] = char(c.blue);
+    }
+    if (f.graphicControl) {
+        const char control[8] = {'\x21', '\xF9', 4, char(f.controlPacked), char(f.delay & 0xFF),
+                                 char(f.delay >> 8), char(f.transparentIndex), 0};
+        out.append(control, 8);
+    }
+    const qsizetype descriptorAt = out.size();
+    out.append(bytes.constData() + d, 10);
+    if (f.localTable)
+        out[out.size() - 1] = char(quint8(bytes[d + 9]) & 0x78);
+    out.append(bytes.constData() + imageAt, e - imageAt);
+    if (descriptorInFile)
+        *descriptorInFile = descriptorAt;
+    out.append("\x00\x3B", 2);
     return out;
 }

@@ -251,6 +251,14 @@ void General::chooseColour(QPushButton *button, uint &colour)
     markChanged();
 }
 
+void writeProperty(const PropertyWriter &writer, Kinetel *control, const char *name, const QVariant &value)
+{
+    if (writer)
+        writer(control, name, value);
+    else
+        control->setProperty(name, value);
+}
+
 void General::ApplyChanges()
 {
     Kinetel *k = first();
@@ -261,26 +269,27 @@ void General::ApplyChanges()
         Kinetel::showMessage(QStringLiteral("Die angegebene Datei konnte nicht gefunden werden!"));
         return;
     }
-    k->setBorderStyle(Kinetel::moxKinetelBorderStyle(leadingNumber(cmbBorderStyle->currentText().left(2))));
-    k->setBackColor(m_backColor);
-    k->setMaskColor(m_maskColor);
-    k->setUseMaskColor(chkUseMaskColor->isChecked());
-    k->setAutoSize(chkAutoSize->isChecked());
-    k->setAutoStart(chkAutoStart->isChecked());
+    const auto set = [&](const char *name, const QVariant &value) { writeProperty(m_writer, k, name, value); };
+    set("BorderStyle", leadingNumber(cmbBorderStyle->currentText().left(2)));
+    set("BackColor", m_backColor);
+    set("MaskColor", m_maskColor);
+    set("UseMaskColor", chkUseMaskColor->isChecked());
+    set("AutoSize", chkAutoSize->isChecked());
+    set("AutoStart", chkAutoStart->isChecked());
     k->clearLastError();
-    k->setFilename(file);
+    set("Filename", file);
     if (k->lastErrorNumber() != 0) {
         k->clearLastError();
         Kinetel::showMessage(QStringLiteral("Die angegebene Bilddatei konnte nicht geladen werden!"));
     }
-    k->setDataStorage(Kinetel::moxKinetelDataStorage(leadingNumber(cmbDataStorage->currentText())));
-    k->setLoopCount(leadingNumber(txtLoopCount->text()));
-    k->setHyperlink(txtHyperlink->text());
-    k->setMousePointer(Kinetel::moxKinetelMousePointer(leadingNumber(cmbMousePointer->currentText())));
-    k->setToolTipText(txtToolTipText->toPlainText());
-    k->setToolTipTitle(txtToolTipTitle->text());
-    k->setToolTipIcon(Kinetel::moxKinetelToolTipIcon(leadingNumber(cmbToolTipIcon->currentText())));
-    k->setBalloonTip(chkBalloonTip->isChecked());
+    set("DataStorage", leadingNumber(cmbDataStorage->currentText()));
+    set("LoopCount", leadingNumber(txtLoopCount->text()));
+    set("Hyperlink", txtHyperlink->text());
+    set("MousePointer", leadingNumber(cmbMousePointer->currentText()));
+    set("ToolTip", txtToolTipText->toPlainText());
+    set("ToolTipTitle", txtToolTipTitle->text());
+    set("ToolTipIcon", leadingNumber(cmbToolTipIcon->currentText()));
+    set("BalloonTip", chkBalloonTip->isChecked());
     setChanged(false);
 }
 

@@ -43,7 +43,8 @@ struct GifFrameInfo {
     quint8 lzwMinimumCodeSize = 0;
     quint16 delay = 0;
     quint8 transparentIndex = 0;
-    quint8 controlPacked = 0; // graphic control extension, as read
+    bool graphicControl = false; // a graphic control extension was met
+    quint8 controlPacked = 0;    // its packed byte, as read
     int disposal = 0;
     bool userInput = false;
     bool transparent = false;

@@ -1,4 +1,5 @@
 #include "KinetelPropertyFrame.h"
+#include "ChooseFile.h"
 #include "General.h"
 #include "Kinetel.h"
 #include <QHBoxLayout>
@@ -9,14 +10,27 @@
 
 namespace moxKinetel {
 
-KinetelPropertyFrame::KinetelPropertyFrame(const QList<Kinetel *> &controls, QWidget *parent) : QDialog(parent)
+KinetelPropertyFrame::KinetelPropertyFrame(const QList<Kinetel *> &controls, QWidget *parent, bool withFilePage,
+                                           PropertyWriter writer)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("KinetelPropertyFrame"));
     setWindowTitle(QStringLiteral("Eigenschaften"));
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
     page = new General;
+    page->setPropertyWriter(writer);
     tabs->addTab(page, page->windowTitle());
+    if (withFilePage) {
+        filePage = new ChooseFile;
+        filePage->setPropertyWriter(writer);
+        filePage->setSelectedControls(controls);
+        tabs->addTab(filePage, filePage->windowTitle());
+        connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+            if (tabs->widget(index) == filePage)
+                filePage->EditProperty(QStringLiteral("Filename"));
+        });
+    }
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
@@ -48,9 +62,10 @@ KinetelPropertyFrame::KinetelPropertyFrame(const QList<Kinetel *> &controls, QWi
     setFixedSize(sizeHint());
 }
 
-bool KinetelPropertyFrame::showModal(const QList<Kinetel *> &controls, QWidget *parent)
+bool KinetelPropertyFrame::showModal(const QList<Kinetel *> &controls, QWidget *parent, bool withFilePage,
+                                     PropertyWriter writer)
 {
-    QPointer<KinetelPropertyFrame> frame = new KinetelPropertyFrame(controls, parent);
+    QPointer<KinetelPropertyFrame> frame = new KinetelPropertyFrame(controls, parent, withFilePage, std::move(writer));
     const bool ok = frame->exec() == QDialog::Accepted;
     delete frame.data();
     return ok;

@@ -2,7 +2,9 @@
 #include "KinetelExport.h"
 #include <QList>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
+#include <functional>
 
 class Kinetel;
 class QCheckBox;
@@ -12,6 +14,12 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace moxKinetel {
+
+// How the pages change a control's property: by default directly; a form
+// designer passes its own, so that each change is stored and can be undone.
+using PropertyWriter = std::function<void(Kinetel *control, const char *name, const QVariant &value)>;
+MOXKINETEL_EXPORT void writeProperty(const PropertyWriter &writer, Kinetel *control, const char *name,
+                                     const QVariant &value);
 
 // The control's property page "Allgemein": one input for nearly every property
 // of the first selected control, written back only on ApplyChanges.
@@ -25,6 +33,8 @@ public:
     QList<Kinetel *> SelectedControls() const;
     void SelectionChanged();
     void ApplyChanges();
+
+    void setPropertyWriter(PropertyWriter writer) { m_writer = std::move(writer); }
 
     bool Changed() const { return m_changed; }
     void setChanged(bool changed);
@@ -66,6 +76,7 @@ private:
     void showColour(QPushButton *button, uint colour);
 
     QList<QPointer<Kinetel>> m_controls;
+    PropertyWriter m_writer;
     bool m_loading = false;
     bool m_changed = false;
     uint m_backColor = 0x8000000F;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 // Reads a GIF from a file, from the bytes it holds, or from a web address, and
@@ -39,10 +40,15 @@ public:
 
     GifFixUpOptions fixUp;
     LoadingEvents events;
-    // Called with each frame file while it exists (tests look at its bytes).
+    // Called with each frame file while it exists (tests look at its bytes). The
+    // frames are built on several threads: calls come one at a time, in any order.
     std::function<void(int frame, const QString &path)> frameFileObserver;
 
 private:
+    // More threads gain little once the temporary folder's file system is the
+    // limit, and each holds its own frame buffers.
+    static constexpr int kMaxThreads = 4;
     void readSource(const QString &text);
     void buildPictures();
+    QImage buildPicture(int k, std::mutex &observerLock) const;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "KinetelExport.h"
+#include "General.h"
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -18,9 +19,11 @@ public:
     void setSelectedControls(const QList<Kinetel *> &controls);
     // Any other property than "Filename" does nothing.
     void EditProperty(const QString &propertyName);
+    void setPropertyWriter(PropertyWriter writer) { m_writer = std::move(writer); }
 
 private:
     QList<QPointer<Kinetel>> m_controls;
+    PropertyWriter m_writer;
 };
 
 }

@@ -16,20 +16,26 @@ struct GifFixUpOptions {
 // GUI and is what the fuzzer drives.
 class MOXKINETEL_EXPORT GifStructure {
 public:
-    // Largest side and pixel count of a canvas (4 bytes a pixel: 256 MB).
-    static constexpr int kMaxSide = 16384;
+    // Largest pixel count of a canvas (4 bytes a pixel: 256 MB); a side may take
+    // any 16-bit value.
     static constexpr qint64 kMaxPixels = qint64(64) * 1024 * 1024;
 
-    // Reads the screen and every frame; applies the fix-ups to bytes. Frames found
-    // before a failure stay in frames. Throws KinetelError 481.
-    static void walk(QByteArray &bytes, const GifFixUpOptions &options, GifScreenInfo &screen,
+    // Reads the screen and every frame; the fix-ups go into the frames' tables and
+    // the screen's palette, never into bytes. Frames found before a failure stay
+    // in frames. Throws KinetelError 481.
+    static void walk(const QByteArray &bytes, const GifFixUpOptions &options, GifScreenInfo &screen,
                      std::vector<GifFrameInfo> &frames);
 
-    // The single-image GIF file of frame k. descriptorInFile, when given, receives
-    // the offset of the frame's image descriptor inside the file.
+    // The single-image GIF file of frame k: header, the frame's colour table as it
+    // stood when the frame was read, its graphic control block, its descriptor and
+    // image data, the trailer. What the walk passed over is left out.
+    // descriptorInFile, when given, receives the offset of the descriptor in the file.
     static QByteArray frameFile(const QByteArray &bytes, const std::vector<GifFrameInfo> &frames,
                                 int k, qsizetype *descriptorInFile = nullptr);
 
     // Half the second-largest entry (red + 256 green + 65536 blue), halves to even.
     static quint32 replacementColour(const GifRgb *table, int entries);
+    // wanted, or the nearest number (wanted + 1, wanted - 1, wanted + 2, ...) that no
+    // entry of the table other than skip holds.
+    static quint32 uniqueColour(quint32 wanted, const GifRgb *table, int entries, int skip);
 };

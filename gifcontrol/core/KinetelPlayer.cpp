@@ -23,6 +23,18 @@ void copyBlock(QImage &to, int dx, int dy, const QImage &from, int w, int h)
                     size_t(w) * sizeof(QRgb));
 }
 
+// Copies the rectangle r of from to the same place in to.
+void copyRect(QImage &to, const QImage &from, QRect r)
+{
+    r &= to.rect() & from.rect();
+    if (r.isEmpty())
+        return;
+    const size_t bytes = size_t(r.width()) * sizeof(QRgb);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb *>(to.scanLine(y)) + r.left(),
+                    reinterpret_cast<const QRgb *>(from.constScanLine(y)) + r.left(), bytes);
+}
+
 } // namespace
 
 KinetelPlayer::KinetelPlayer(QObject *parent) : QObject(parent)
@@ -48,6 +60,7 @@ void KinetelPlayer::setSurfaceSize(QSize size)
     if (!m_surface.isNull())
         copyBlock(surface, 0, 0, m_surface, m_surface.width(), m_surface.height());
     m_surface = surface;
+    m_surfaceInSync = false;
     emit surfaceChanged();
 }
 
@@ -77,11 +90,18 @@ void KinetelPlayer::CreateCanvas()
     const int width = (s.width + 31) / 32 * 32;
     m_canvas = QImage(width, s.height, QImage::Format_RGB32);
     m_canvas.fill(backPixel());
+    m_surfaceInSync = false;
 }
 
-void KinetelPlayer::copyCanvasToSurface()
+void KinetelPlayer::copyCanvasToSurface(const QRect &changed)
 {
-    copyBlock(m_surface, 0, 0, m_canvas, m_canvas.width(), m_canvas.height());
+    // While the surface shows the canvas, only what a frame changed is copied.
+    if (m_surfaceInSync && !changed.isNull()) {
+        copyRect(m_surface, m_canvas, changed);
+    } else {
+        copyBlock(m_surface, 0, 0, m_canvas, m_canvas.width(), m_canvas.height());
+        m_surfaceInSync = true;
+    }
     emit surfaceChanged();
 }
 
@@ -89,17 +109,15 @@ void KinetelPlayer::MaskBlitFrame(QImage &canvas, const QImage &frame, int w, in
                                   QRgb key)
 {
     key |= 0xFF000000u;
-    for (int j = 0; j < h && j < frame.height(); ++j) {
-        const int cy = y + j;
-        if (cy < 0 || cy >= canvas.height())
-            continue;
+    // The part of the w x h block that lies inside both images.
+    const int i0 = std::max(0, -x), j0 = std::max(0, -y);
+    const int i1 = std::min({w, frame.width(), canvas.width() - x});
+    const int j1 = std::min({h, frame.height(), canvas.height() - y});
+    for (int j = j0; j < j1; ++j) {
         const auto *src = reinterpret_cast<const QRgb *>(frame.constScanLine(j));
-        auto *dst = reinterpret_cast<QRgb *>(canvas.scanLine(cy));
-        for (int i = 0; i < w && i < frame.width(); ++i) {
-            const int cx = x + i;
-            if (cx >= 0 && cx < canvas.width() && (src[i] | 0xFF000000u) != key)
-                dst[cx] = src[i];
-        }
+        auto *dst = reinterpret_cast<QRgb *>(canvas.scanLine(y + j)) + x;
+        for (int i = i0; i < i1; ++i)
+            dst[i] = (src[i] | 0xFF000000u) != key ? src[i] : dst[i];
     }
 }
 
@@ -125,7 +143,7 @@ void KinetelPlayer::DrawFrame(int n)
             copyBlock(m_canvas, f.left, f.top, f.picture, f.width, f.height);
         }
     }
-    copyCanvasToSurface();
+    copyCanvasToSurface(f.disposal == 2 ? QRect() : QRect(f.left, f.top, f.width, f.height));
 }
 
 void KinetelPlayer::ShowFrame(int n)
@@ -141,6 +159,7 @@ void KinetelPlayer::ClearDisplay()
     if (m_surface.isNull())
         return;
     m_surface.fill(backPixel());
+    m_surfaceInSync = false;
     emit surfaceChanged();
 }
 

@@ -7,7 +7,11 @@
 
 namespace moxKinetel {
 
-ChooseFile::ChooseFile(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("ChooseFile")); }
+ChooseFile::ChooseFile(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ChooseFile"));
+    setWindowTitle(QStringLiteral("GIF-Datei"));
+}
 
 void ChooseFile::setSelectedControls(const QList<Kinetel *> &controls)
 {
@@ -37,7 +41,7 @@ void ChooseFile::EditProperty(const QString &propertyName)
     if (path.isEmpty() || !k)
         return;
     k->clearLastError();
-    k->setFilename(path);
+    writeProperty(m_writer, k, "Filename", path);
     if (k->lastErrorNumber() != 0) {
         k->clearLastError();
         Kinetel::showMessage(QStringLiteral("Die angegebene Bilddatei konnte nicht geladen werden!"));

@@ -7,7 +7,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryFile>
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -32,7 +36,7 @@ void putWord(QByteArray &bytes, qsizetype at, int value)
 // Decodes a frame file so that the picture is exactly the frame's rectangle: the
 // decoder would otherwise place the frame on the logical screen and clip or
 // shift a frame that does not fit it.
-QImage decodeFrame(QByteArray file, qsizetype descriptorAt, const GifFrameInfo &f)
+QImage decodeFrame(QByteArray &file, qsizetype descriptorAt, const GifFrameInfo &f)
 {
     if (descriptorAt + 9 >= file.size())
         throw KinetelError::invalidPicture();
@@ -48,18 +52,22 @@ QImage decodeFrame(QByteArray file, qsizetype descriptorAt, const GifFrameInfo &
     if (image.isNull() || image.width() != f.width || image.height() != f.height)
         throw KinetelError::invalidPicture();
     if (!f.transparent || !image.hasAlphaChannel())
-        return image.convertToFormat(QImage::Format_RGB32);
+        return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    if (image.format() != QImage::Format_ARGB32)
+        image.convertTo(QImage::Format_ARGB32);
     // Transparent pixels carry the key colour, which the colour-keyed copy
-    // leaves out when the frame is drawn.
-    image = image.convertToFormat(QImage::Format_ARGB32);
+    // leaves out when the frame is drawn. With every pixel opaque the bytes are
+    // those of RGB32 already.
     const GifRgb key = f.keyColour();
     const QRgb keyPixel = qRgb(key.red, key.green, key.blue);
-    for (int y = 0; y < image.height(); ++y) {
+    const int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = qAlpha(line[x]) < 128 ? keyPixel : (line[x] | 0xFF000000u);
+        for (int x = 0; x < w; ++x)
+            line[x] = (line[x] >> 24) < 128 ? keyPixel : (line[x] | 0xFF000000u);
     }
-    return image.convertToFormat(QImage::Format_RGB32);
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
 }
 
 } // namespace
@@ -126,21 +134,56 @@ void GifReader::ReadGif(const QString &text)
     buildPictures();
 }
 
+QImage GifReader::buildPicture(int k, std::mutex &observerLock) const
+{
+    qsizetype descriptorAt = 0;
+    QByteArray bytes = GifStructure::frameFile(GifBytes, frames, k, &descriptorAt);
+    auto file = makeTempFile(QString::number(k), QStringLiteral("GIF"));
+    if (file->write(bytes) != bytes.size() || !file->flush())
+        throw KinetelError::invalidPicture();
+    if (frameFileObserver) {
+        const std::lock_guard<std::mutex> lock(observerLock);
+        frameFileObserver(k, file->fileName());
+    }
+    file.reset();
+    // The file holds exactly these bytes once the write and flush succeeded, so
+    // they are decoded from memory instead of being read back.
+    return decodeFrame(bytes, descriptorAt, frames[size_t(k)]);
+}
+
 void GifReader::buildPictures()
 {
-    for (int k = 0; k < int(frames.size()); ++k) {
-        qsizetype descriptorAt = 0;
-        const QByteArray bytes = GifStructure::frameFile(GifBytes, frames, k, &descriptorAt);
-        auto file = makeTempFile(QString::number(k), QStringLiteral("GIF"));
-        if (file->write(bytes) != bytes.size() || !file->flush())
-            throw KinetelError::invalidPicture();
-        if (frameFileObserver)
-            frameFileObserver(k, file->fileName());
-        // Read back through the same handle: the name is never opened again.
-        if (!file->seek(0))
-            throw KinetelError::invalidPicture();
-        const QByteArray written = file->readAll();
-        file.reset();
-        frames[k].picture = decodeFrame(written, descriptorAt, frames[k]);
+    // Each frame file stands alone, so the frames are written and decoded on
+    // several threads at once; a failure counts for the lowest frame it hit.
+    const int count = int(frames.size());
+    std::atomic<int> next{0};
+    std::atomic<int> failedAt{count};
+    std::exception_ptr failure;
+    std::mutex lock;
+    const auto work = [&] {
+        for (int k = next++; k < count && k < failedAt.load(); k = next++) {
+            try {
+                frames[size_t(k)].picture = buildPicture(k, lock);
+            } catch (...) {
+                const std::lock_guard<std::mutex> guard(lock);
+                if (k < failedAt.load()) {
+                    failedAt = k;
+                    failure = std::current_exception();
+                }
+            }
+        }
+    };
+    const int helpers = std::min({int(std::thread::hardware_concurrency()), kMaxThreads, count}) - 1;
+    {
+        std::vector<std::jthread> pool;
+        for (int t = 0; t < helpers; ++t)
+            pool.emplace_back(work);
+        work();
+    }
+    if (failure) {
+        // Only the frames before the failure keep their pictures.
+        for (int k = failedAt.load(); k < count; ++k)
+            frames[size_t(k)].picture = QImage();
+        std::rethrow_exception(failure);
     }
 }

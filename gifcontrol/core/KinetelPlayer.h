@@ -74,7 +74,7 @@ private:
     void setTimerEnabled(bool on);
     void setTimerInterval(qint64 ms);
     void applyTimer();
-    void copyCanvasToSurface();
+    void copyCanvasToSurface(const QRect &changed = QRect());
     QRgb backPixel() const;
 
     GifReader m_reader;
@@ -85,6 +85,7 @@ private:
     qint64 m_interval = 0;
     bool m_loaded = false;
     bool m_stopped = true;
+    bool m_surfaceInSync = false;
     int m_current = 0;
     int m_passes = 0;
     int m_loopCount = 0;
