@@ -237,8 +237,9 @@ TEST_P(LayoutCheck, WindowShowsEveryControlWholeAndInPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, LayoutCheck, ::testing::Range(0, int(galleryWindows().size())),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             QString n = galleryWindows().at(info.param).name;
+                         // Not "info": the macro's own parameter has that name.
+                         [](const ::testing::TestParamInfo<int> &test) {
+                             QString n = galleryWindows().at(test.param).name;
                              for (QChar &c : n)
                                  if (!c.isLetterOrNumber())
                                      c = u'_';

@@ -334,9 +334,11 @@ TEST_F(InstallerTest, AFailureIsReportedThenTheMainWindowOpens)
         EXPECT_TRUE(mainWindowShown());
         EXPECT_TRUE(m_prompt.records.isEmpty());
         expectInstalledFromShipment(c.movedBefore);
-        for (const QString &name : kTemplates)
-            if (!c.movedBefore.contains(name))
+        for (const QString &name : kTemplates) {
+            if (!c.movedBefore.contains(name)) {
                 EXPECT_EQ(m_env.readFile(name), newTemplate(name)) << name.toStdString();
+            }
+        }
         EXPECT_EQ(TemplateShipment::installedVersion(), "");
         EXPECT_EQ(TemplateShipment::shipNewTemplates().kind, TemplateShipment::Result::Copied);
         delete existingForm<Form1>();

@@ -24,7 +24,6 @@ struct WindowHooks {
     std::function<void()> openScriptGenerator;
     // anabmeldung1 (menu anab_pruefen, tool-bar key anab_bar).
     std::function<void(Form1 *)> openSubscriptionCheck;
-
 };
 
 // The message for a window that is not attached: "Das Fenster "<name>" ist in dieser

@@ -269,8 +269,9 @@ TEST_F(LinkDialogsTest, AnchorStepsFollowTheirTable)
         EXPECT_EQ(d.Frame1->isVisible(), s.frame);
         EXPECT_EQ(d.Command3->isVisible(), s.back);
         EXPECT_EQ(d.Command1->isVisible(), s.next);
-        if (s.next)
+        if (s.next) {
             EXPECT_EQ(d.Command1->isEnabled(), s.nextEnabled);
+        }
         EXPECT_EQ(d.Command4->isVisible(), s.insert);
         EXPECT_EQ(d.sprung_text->text(), s.target);
         // The confirming button of the step is the default one; covered boxes take no focus.
