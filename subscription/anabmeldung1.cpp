@@ -20,6 +20,7 @@
 #include "common/Twips.h"
 #include "platform/mail/MessageObject.h"
 #include "platform/mail/moxPOP.h"
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/moxDataGrid.h"
 #include "platform/widgets/moxDataGridRow.h"
 #include "platform/widgets/moxTabStrip.h"
@@ -170,6 +171,7 @@ void anabmeldung1::createControls()
     left->addWidget(Label3);
     lstMails = new QListWidget(this);
     lstMails->setObjectName(QStringLiteral("lstMails"));
+    Captions::link(Label3, lstMails);
     // Mouse or keyboard: each mail is shown and checked once when it becomes the selected one.
     connect(lstMails, &QListWidget::itemSelectionChanged, this, &anabmeldung1::selectionChanged);
     left->addWidget(lstMails, 1);
@@ -178,6 +180,7 @@ void anabmeldung1::createControls()
     left->addWidget(ProgressBar1);
     auto *fetchRow = new QHBoxLayout;
     cmdFetchMails = button(this, "cmdFetchMails", QStringLiteral("&Abrufen"));
+    cmdFetchMails->setDefault(true);
     cmdCancel = button(this, "cmdCancel", QStringLiteral("&Abbrechen"));
     fetchRow->addWidget(cmdFetchMails);
     fetchRow->addWidget(cmdCancel);
@@ -194,10 +197,12 @@ void anabmeldung1::createControls()
     auto *textPage = new QWidget;
     auto *textLayout = new QVBoxLayout(textPage);
     moxText1 = textBox(textPage, "moxText1", QString(), true);
+    Captions::name(moxText1, QStringLiteral("eMail-Text"));
     textLayout->addWidget(moxText1);
     auto *headerPage = new QWidget;
     auto *headerLayout = new QVBoxLayout(headerPage);
     moxText4 = textBox(headerPage, "moxText4", QString(), true);
+    Captions::name(moxText4, QStringLiteral("Header"));
     headerLayout->addWidget(moxText4);
     auto *fieldsPage = new QWidget;
     auto *fieldsLayout = new QVBoxLayout(fieldsPage);

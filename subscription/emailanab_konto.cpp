@@ -93,6 +93,7 @@ void emailanab_konto::createControls()
     Command2 = new QPushButton(QStringLiteral("&Abbrechen"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command1->setAutoDefault(false);
+    Command1->setDefault(true);
     Command2->setAutoDefault(false);
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);

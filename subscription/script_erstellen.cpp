@@ -14,6 +14,7 @@
 #include "common/Shell.h"
 #include "common/TextHelpers.h"
 #include "common/VbConvert.h"
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxTabStrip.h"
 #include "platform/widgets/moxText.h"
@@ -153,6 +154,7 @@ QWidget *script_erstellen::createScriptTab()
                                       "Orvane-Newsletter anzeigen?"));
     moxPHP = new moxText(moxText::MultiLineBox, page);
     moxPHP->setObjectName(QStringLiteral("moxPHP"));
+    Captions::name(moxPHP, QStringLiteral("PHP-Script"));
     moxPHP->setText(QStringLiteral("Hier erscheint das generierte PHP Script..."));
     for (QWidget *w : {static_cast<QWidget *>(an_mail), static_cast<QWidget *>(betreff_mail),
                        static_cast<QWidget *>(from_mail), static_cast<QWidget *>(angaben_mail),
@@ -161,6 +163,7 @@ QWidget *script_erstellen::createScriptTab()
     layout->addWidget(moxPHP, 1);
     auto *buttons = new QHBoxLayout;
     Command1 = button(page, "Command1", QStringLiteral("&Generieren"));
+    Command1->setDefault(true);
     Command3 = button(page, "Command3", QStringLiteral("&Abbrechen"));
     buttons->addStretch();
     buttons->addWidget(Command1);
@@ -181,6 +184,7 @@ QWidget *script_erstellen::createHtmlTab()
     DIVlayer = checkBox(page, "DIVlayer", QStringLiteral("DIV-Layer verwenden"));
     moxHTML = new moxText(moxText::MultiLineBox, page);
     moxHTML->setObjectName(QStringLiteral("moxHTML"));
+    Captions::name(moxHTML, QStringLiteral("HTML-Code"));
     moxHTML->setText(QStringLiteral("Hier erscheint der generierte HTML Code..."));
     Command5 = button(page, "Command5", QStringLiteral("Vorschau im Standard-Browser"),
                       QStringLiteral("In Ihrem Standard-Browser wird der erzeugte HTML-Code angezeigt."));
@@ -243,6 +247,7 @@ QWidget *script_erstellen::createUploadTab()
     right->addWidget(statusLabel);
     txtStatus = new moxText(moxText::MultiLineBox, page);
     txtStatus->setObjectName(QStringLiteral("txtStatus"));
+    Captions::link(statusLabel, txtStatus);
     right->addWidget(txtStatus, 1);
     picProgress = new QLabel(page);
     picProgress->setObjectName(QStringLiteral("picProgress"));

@@ -66,6 +66,7 @@ General::General(QWidget *parent) : QWidget(parent)
     cmdOpen = named(new QPushButton, "cmdOpen");
     cmdOpen->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     cmdOpen->setToolTip(QStringLiteral("Datei auswählen"));
+    cmdOpen->setAccessibleName(cmdOpen->toolTip());
     chkAutoSize = named(new QCheckBox(QStringLiteral("AutoSize")), "chkAutoSize");
     chkAutoStart = named(new QCheckBox(QStringLiteral("AutoStart")), "chkAutoStart");
     cmbDataStorage = list("cmbDataStorage", {"0 - Embedded", "1 - AlwaysLoadFromFile"});
@@ -77,6 +78,7 @@ General::General(QWidget *parent) : QWidget(parent)
     cmdMaskColor = named(new QPushButton, "cmdMaskColor");
     chkUseMaskColor = named(new QCheckBox(QStringLiteral("UseMaskColor")), "chkUseMaskColor");
     txtToolTipText = named(new QPlainTextEdit, "txtToolTipText");
+    txtToolTipText->setTabChangesFocus(true);
     txtToolTipText->setFixedHeight(txtToolTipText->fontMetrics().lineSpacing() * 3 + 10);
     txtToolTipTitle = named(new QLineEdit, "txtToolTipTitle");
     cmbToolTipIcon = list("cmbToolTipIcon", {"0 - NoIcon", "1 - InfoIcon", "2 - WarningIcon", "3 - ErrorIcon"});
@@ -88,9 +90,16 @@ General::General(QWidget *parent) : QWidget(parent)
 
     auto *grid = new QGridLayout(this);
     int row = 0;
-    auto add = [&](const char *text, QWidget *input, QWidget *extra = nullptr) {
-        if (text)
-            grid->addWidget(new QLabel(QString::fromUtf8(text)), row, 0);
+    // Each caption is linked to the control of its row (`linked` where the row holds
+    // more than one), which screen readers then announce by it.
+    auto add = [&](const char *text, QWidget *input, QWidget *extra = nullptr, QWidget *linked = nullptr) {
+        if (text) {
+            auto *caption = new QLabel(QString::fromUtf8(text));
+            QWidget *target = linked ? linked : input;
+            caption->setBuddy(target);
+            target->setAccessibleName(caption->text().remove(u':'));
+            grid->addWidget(caption, row, 0);
+        }
         if (extra) {
             auto *box = new QHBoxLayout;
             box->addWidget(input);
@@ -113,14 +122,14 @@ General::General(QWidget *parent) : QWidget(parent)
     backBox->setContentsMargins(0, 0, 0, 0);
     backBox->addWidget(cmdBackColor);
     backBox->addStretch();
-    add("BackColor:", backRow);
+    add("BackColor:", backRow, nullptr, cmdBackColor);
     auto *maskRow = new QWidget;
     auto *maskBox = new QHBoxLayout(maskRow);
     maskBox->setContentsMargins(0, 0, 0, 0);
     maskBox->addWidget(cmdMaskColor);
     maskBox->addWidget(chkUseMaskColor);
     maskBox->addStretch();
-    add("MaskColor:", maskRow);
+    add("MaskColor:", maskRow, nullptr, cmdMaskColor);
     add("ToolTipText:", txtToolTipText);
     add("ToolTipTitle", txtToolTipTitle);
     add("ToolTipIcon", cmbToolTipIcon, chkBalloonTip);

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QPointer>
@@ -367,6 +368,8 @@ HTMLed::HTMLed(QWidget *parent) : QWidget(parent), d(new Private(this))
 
     d->view = new QWebEngineView(this);
     d->view->setObjectName("document");
+    // The widget that takes the keys comes with the first page; it is watched then.
+    d->view->installEventFilter(this);
     d->view->setPage(d->page);
     d->view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(d->view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -385,10 +388,37 @@ HTMLed::HTMLed(QWidget *parent) : QWidget(parent), d(new Private(this))
     layout->addWidget(d->toolBar->listBar());
     layout->addWidget(d->toolBar);
     layout->addWidget(d->view, 1);
+    setDocumentName(QStringLiteral("HTML-Dokument"));  // the owner may name it after its subject
 
     // Not waited for here: the first read waits, so building a window never
     // runs an event loop.
     d->loadHtml(QString(), false);
+}
+
+void HTMLed::setDocumentName(const QString &name)
+{
+    setAccessibleName(name);
+    d->view->setAccessibleName(name);
+    for (QWidget *child : d->view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->setAccessibleName(name);
+}
+
+bool HTMLed::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == d->view && event->type() == QEvent::ChildAdded)
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
+            child->installEventFilter(this);
+            child->setAccessibleName(d->view->accessibleName());
+        }
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 HTMLed::~HTMLed()

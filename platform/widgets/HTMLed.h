@@ -63,6 +63,9 @@ public:
     // Waits until the document is ready (load finished, design mode on).
     bool waitUntilReady(int timeoutMs = 15000) const;
 
+    // The name under which screen readers announce the document.
+    void setDocumentName(const QString &name);
+
     // Caption of a tool-bar button of the editor by its identifier (from the
     // language file, German built in).
     QString toolCaption(const QString &id) const;
@@ -70,6 +73,10 @@ public:
 signals:
     void Changed();
     void Modified();
+
+protected:
+    // Tab and Shift+Tab leave the document instead of going into it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class HTMLedPage;

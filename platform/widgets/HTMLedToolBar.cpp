@@ -66,6 +66,9 @@ HTMLedToolBar::HTMLedToolBar(QWidget *parent)
         QAction *a = addAction(HTMLedToolIcon::icon(id), id);
         a->setObjectName(id);
         connect(a, &QAction::triggered, this, [this, id] { emit command(id, QString()); });
+        // A tool bar keeps its buttons out of the Tab order; the editor's take part.
+        if (QWidget *button = widgetForAction(a))
+            button->setFocusPolicy(Qt::TabFocus);
     }
     applyLanguage(HTMLedLanguage());
 }
@@ -77,6 +80,9 @@ void HTMLedToolBar::applyLanguage(const HTMLedLanguage &language)
     m_format->setToolTip(language.text("format"));
     m_font->setToolTip(language.text("font"));
     m_size->setToolTip(language.text("size"));
+    m_format->setAccessibleName(language.text("format"));
+    m_font->setAccessibleName(language.text("font"));
+    m_size->setAccessibleName(language.text("size"));
     for (QAction *a : actions())
         if (!a->objectName().isEmpty()) {
             // The text shows in the overflow menu of a narrow tool bar.

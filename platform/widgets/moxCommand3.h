@@ -43,6 +43,8 @@ public:
 
     // Opens the drop-down items (the arrow at the right, or Alt+Down).
     void showMenu();
+    // The drop-down items (nullptr when the button has none).
+    QMenu *dropDownMenu() const { return m_menu; }
     bool isOnArrow(const QPoint &pos) const;
     // Width of the drop-down arrow at the right; 0 without drop-down items.
     int arrowWidth() const;
@@ -53,11 +55,14 @@ signals:
     void MenuClick(const QString &key, int index);
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool isOwnAccessKey(const QKeyEvent *event) const;
+
     QMenu *m_menu = nullptr;
     int m_picture = 0;
     int m_index = -1;

@@ -1,5 +1,7 @@
 #include "platform/widgets/moxCoolbar2.h"
 
+#include "platform/widgets/Captions.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -35,14 +37,22 @@ void moxCoolbarButton::setToolTip(const QString &tip)
     updateActionText();
 }
 
+void moxCoolbarButton::setAccessibleName(const QString &name)
+{
+    m_accessibleName = name;
+    updateActionText();
+}
+
 // The action carries the caption, so the overflow menu names the key; a
-// picture-only key is named there by its tooltip.
+// picture-only key is named there, and for screen readers, by its tooltip,
+// or by the name given to it.
 void moxCoolbarButton::updateActionText()
 {
     const QString name = m_caption.isEmpty() ? QTextDocumentFragment::fromHtml(m_toolTip).toPlainText() : m_caption;
     m_action->setText(name);
     m_action->setIconText(name);
     m_action->setToolTip(m_toolTip.isEmpty() ? m_caption : m_toolTip);
+    m_button->setAccessibleName(Captions::plain(m_accessibleName.isEmpty() ? name : m_accessibleName));
 }
 
 bool moxCoolbarButton::Visible() const { return m_action && m_action->isVisible(); }

@@ -21,6 +21,8 @@ public:
     void setCaption(const QString &caption);  // text shown on the button ("" = picture only)
     QString ToolTip() const;
     void setToolTip(const QString &tip);
+    // Name for screen readers where the button shows neither caption nor tooltip.
+    void setAccessibleName(const QString &name);
     bool Visible() const;
     void setVisible(bool visible);
     // Drop-down entries of the button.
@@ -40,6 +42,7 @@ private:
     QMenu *m_menu = nullptr;
     QString m_caption;
     QString m_toolTip;
+    QString m_accessibleName;
 };
 
 // Tool bar of keyed buttons; positions (separators included) count from 1.

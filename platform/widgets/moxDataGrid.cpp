@@ -28,6 +28,7 @@ struct moxDataGrid::Private {
     std::weak_ptr<moxDataGridRowData> newRow;  // the row AppendAndEdit added
     std::weak_ptr<moxDataGridRowData> editRow;  // the row of the open editor
     int lastRow = 0;                            // for RowChanged
+    bool typing = false;                        // an editor opens for a typed character
     std::shared_ptr<moxDataGridRowData> lockedCurrent;  // the current row when the lock began
 };
 
@@ -95,7 +96,11 @@ moxDataGrid::moxDataGrid(QWidget *parent) : QTableView(parent), d(new Private)
     setItemDelegate(new moxDataGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    // Typing a character or F2 opens the cell editor; Space ticks a check-box cell.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    // Tab leaves the grid; the arrows move between the cells.
+    setTabKeyNavigation(false);
     setSortingEnabled(false);
     setDragEnabled(false);
     setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -452,6 +457,18 @@ void moxDataGrid::mouseReleaseEvent(QMouseEvent *event)
     if (col->KindFlags() & KindOpensLink)
         OpenCellLink(&row, &column);
 }
+
+// A typed character replaces the cell's text, as in a spreadsheet; F2 and a
+// double click keep it.
+bool moxDataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    d->typing = trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress;
+    const bool opened = QTableView::edit(index, trigger, event);
+    d->typing = false;
+    return opened;
+}
+
+bool moxDataGrid::openedByTyping() const { return d->typing; }
 
 void moxDataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {

@@ -29,6 +29,7 @@ public:
 
     explicit moxDataGrid(QWidget *parent = nullptr);
     ~moxDataGrid() override;
+    using QTableView::edit;
 
     // Columns.
     void AddColumn(const QString &key, const QString &caption, int widthTwips, int alignment = AlignLeft,
@@ -101,6 +102,7 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     friend class moxDataGridRow;
@@ -108,6 +110,7 @@ private:
     QStringList beginEdit(int row, int column);  // raises BeforeEdit, returns the choices
     void endEdit();
     bool keyPressed(QKeyEvent *event);           // false when the key is swallowed
+    bool openedByTyping() const;                 // the editor being opened takes a typed key
     struct Private;
     std::unique_ptr<Private> d;
 };

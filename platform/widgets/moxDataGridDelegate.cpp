@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QValidator>
 
 #include <limits>
@@ -111,6 +112,8 @@ void moxDataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &inde
         combo->setEditText(text);
     else if (line)
         line->setText(text);
+    if (line && m_grid->openedByTyping())
+        line->selectAll();
 }
 
 void moxDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
@@ -127,6 +130,21 @@ void moxDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
     if (text == index.data(Qt::EditRole).toString())
         return;
     model->setData(index, text, Qt::EditRole);
+}
+
+void moxDataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!(option.state & QStyle::State_HasFocus) || m_grid->currentIndex() != index)
+        return;
+    painter->save();
+    QPen pen(option.palette.color(QPalette::Active, QPalette::Text), 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+    painter->restore();
 }
 
 void moxDataGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const

@@ -14,4 +14,7 @@ public:
 
 signals:
     void Click(int tab);  // the selected tab changed
+
+private:
+    void stepTab(int step);
 };

@@ -3,6 +3,7 @@
 #include "common/AnsiCodec.h"
 #include "common/AtomicFile.h"
 #include "common/Prompt.h"
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/PasswordEcho.h"
 
 #include <QComboBox>
@@ -71,17 +72,39 @@ moxText::moxText(Style style, QWidget *parent) : QWidget(parent), m_style(style)
     m_label->setObjectName("caption");
     m_label->hide();
     layout->addWidget(m_label);
-    m_button = new QToolButton(this);
-    m_button->setObjectName("button");
-    m_button->setText(QStringLiteral("..."));
-    // At the box's right, after the editor that build() puts between caption and button.
-    layout->addWidget(m_button);
-    connect(m_button, &QToolButton::clicked, this, [this] {
-        if (m_style == FileNameBox)
-            browseForFile();
-        emit ButtonClick();
-    });
     build();
+}
+
+// The button exists only once it is wanted: a hidden one would still be a
+// control for the keyboard and for screen readers.
+void moxText::showButton(bool visible)
+{
+    if (!visible) {
+        if (m_button) {
+            m_button->hide();
+            m_button->setFocusPolicy(Qt::NoFocus);
+        }
+        return;
+    }
+    if (!m_button) {
+        m_button = new QToolButton(this);
+        m_button->setObjectName("button");
+        applyButtonLook();
+        connect(m_button, &QToolButton::clicked, this, [this] {
+            if (m_style == FileNameBox)
+                browseForFile();
+            emit ButtonClick();
+        });
+        // At the box's right, after the editor that build() puts between caption and button.
+        static_cast<QHBoxLayout *>(layout())->addWidget(m_button);
+        setTabOrder(editor(), m_button);  // Tab reaches the button right after the box
+    }
+    m_button->setFocusPolicy(Qt::TabFocus);
+    m_button->setToolTip(m_buttonTip);
+    m_button->setAccessibleName(!m_buttonTip.isEmpty() ? m_buttonTip
+                                : m_style == FileNameBox ? QStringLiteral("Datei auswählen")
+                                                         : QStringLiteral("Auswahl"));
+    m_button->show();
 }
 
 moxText::~moxText() = default;
@@ -102,6 +125,8 @@ void moxText::setStyle(Style style)
 void moxText::build()
 {
     auto *layout = static_cast<QHBoxLayout *>(this->layout());
+    // The name a caption gave the box stays with the new editor.
+    const QString name = editor() ? editor()->accessibleName() : QString();
     for (QWidget *old : {static_cast<QWidget *>(m_line), static_cast<QWidget *>(m_multi),
                          static_cast<QWidget *>(m_combo)})
         if (old) {
@@ -119,6 +144,8 @@ void moxText::build()
         m_multi = new QPlainTextEdit(this);
         m_multi->setReadOnly(m_style == LogBox || m_locked);
         m_multi->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        // Tab moves on to the next control, as in every text box of the program.
+        m_multi->setTabChangesFocus(true);
         connect(m_multi, &QPlainTextEdit::textChanged, this, [this] {
             if (m_updating)
                 return;
@@ -172,11 +199,13 @@ void moxText::build()
     }
     ed->setObjectName("editor");
     ed->installEventFilter(this);
+    ed->setAccessibleName(name);
     setFocusProxy(ed);
     layout->insertWidget(1, ed, 1);
-    m_button->setVisible(m_buttonVisible || m_style == FileNameBox);
-    if (!m_buttonTip.isEmpty())
-        m_button->setToolTip(m_buttonTip);
+    m_label->setBuddy(ed);
+    if (m_button)
+        setTabOrder(ed, m_button);
+    showButton(m_buttonVisible || m_style == FileNameBox);
     if (m_foreColor.isValid())
         setForeColor(m_foreColor);
 }
@@ -246,9 +275,29 @@ void moxText::refreshView()
     m_updating = was;
 }
 
+// A caption beside the box that names it as its buddy (QLabel::setBuddy), or a name
+// given to the box itself, names the editor inside for screen readers.
+void moxText::nameEditorFromCaption()
+{
+    QWidget *ed = editor();
+    if (!ed || !ed->accessibleName().isEmpty())
+        return;
+    if (!accessibleName().isEmpty()) {
+        ed->setAccessibleName(accessibleName());
+        return;
+    }
+    if (QWidget *p = parentWidget())
+        for (QLabel *caption : p->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            if (caption->buddy() == this) {
+                ed->setAccessibleName(Captions::plain(caption->text()));
+                return;
+            }
+}
+
 void moxText::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    nameEditorFromCaption();
     if (m_viewStale)
         refreshView();
 }
@@ -445,21 +494,37 @@ void moxText::setCaption(const QString &caption)
 void moxText::setButtonVisible(bool visible)
 {
     m_buttonVisible = visible;
-    m_button->setVisible(visible || m_style == FileNameBox);
+    showButton(visible || m_style == FileNameBox);
 }
 
 void moxText::setButtonToolTip(const QString &tip)
 {
     m_buttonTip = tip;
-    m_button->setToolTip(tip);
+    if (m_button && !m_button->isHidden())
+        showButton(true);
 }
 
-void moxText::setButtonCaption(const QString &caption) { m_button->setText(caption); }
+void moxText::setButtonCaption(const QString &caption)
+{
+    m_buttonCaption = caption;
+    applyButtonLook();
+}
 
 void moxText::setButtonPicture(const QIcon &picture)
 {
-    m_button->setIcon(picture);
-    m_button->setToolButtonStyle(picture.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    m_buttonPicture = picture;
+    applyButtonLook();
+}
+
+void moxText::applyButtonLook()
+{
+    if (!m_button)
+        return;
+    m_button->setText(m_buttonCaption);
+    if (m_buttonPicture.isNull())
+        return;
+    m_button->setIcon(m_buttonPicture);
+    m_button->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 // History: a UTF-8 file of sections "[key]" followed by one entry per line,
@@ -630,8 +695,9 @@ bool moxText::eventFilter(QObject *watched, QEvent *event)
         int code = keyCodeOf(key);
         if (code != 0) {
             emit KeyPress(&code);
+            // A swallowed Escape still reaches the window, which closes by it.
             if (code == 0)
-                return true;
+                return key->key() != Qt::Key_Escape;
         }
         if (code == 13)
             rememberText();

@@ -115,6 +115,9 @@ private:
     void loadHistory();
     void saveHistory() const;
     void browseForFile();
+    void showButton(bool visible);
+    void nameEditorFromCaption();
+    void applyButtonLook();
 
     Style m_style = LineBox;
     QLabel *m_label = nullptr;
@@ -127,6 +130,8 @@ private:
     bool m_password = false;
     bool m_buttonVisible = false;
     QString m_buttonTip;
+    QString m_buttonCaption = QStringLiteral("...");
+    QIcon m_buttonPicture;
     QString m_fileFilter;
     QString m_fileDialogTitle;
     QString m_historyKey;

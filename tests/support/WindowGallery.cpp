@@ -93,13 +93,13 @@ QWidget *recipientDialog(GallerySession &s, bool edit)
     if (edit) {
         d->Label3->setText(QStringLiteral("Vorhandenen Empfänger editieren..."));
         d->setWindowTitle(QStringLiteral("Empfänger editieren"));
-        d->Command1->hide();
+        d->Command3->show();  // as the edit command opens it
         d->fillFromRow(4);
     } else {
         d->Label3->setText(QStringLiteral("Neuen Empfänger anlegen..."));
         d->setWindowTitle(QStringLiteral("Neuer Empfänger"));
         d->clearFields();
-        d->Command3->hide();
+        d->Command1->show();  // as the add command opens it
     }
     return d;
 }

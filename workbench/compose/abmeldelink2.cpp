@@ -75,6 +75,7 @@ void abmeldelink2::createControls()
     buttons->addStretch(1);
     buttons->addWidget(Command2);
     buttons->addWidget(Command1);
+    setTabOrder(Command2, Command1);  // Tab goes from left to right
     body->addLayout(buttons);
     layout->addLayout(body, 1);
 

@@ -7,6 +7,7 @@
 #include "common/RuntimeError.h"
 #include "common/Shell.h"
 #include "common/Twips.h"
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxText.h"
 
@@ -69,10 +70,12 @@ void nl_vorschau::createControls()
 
     moxText1 = new moxText(moxText::MultiLineBox, this);
     moxText1->setObjectName(QStringLiteral("moxText1"));
+    Captions::name(moxText1, QStringLiteral("Textteil des Newsletters"));
     layout->addWidget(moxText1);
 
     auto *buttons = new QHBoxLayout;
     Command2 = new moxCommand3(QStringLiteral("&HTML"), this);
+    Command2->setDefault(true);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setToolTip(QStringLiteral("Zeigt den HTML-Teil im Standard-Browser an."));
     Command3 = new moxCommand3(QStringLiteral("&Text"), this);

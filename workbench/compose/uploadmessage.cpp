@@ -38,6 +38,7 @@ uploadmessage::uploadmessage(QWidget *parent) : QDialog(parent)
     buttons->addStretch(1);
     buttons->addWidget(Command2);
     buttons->addWidget(Command1);
+    setTabOrder(Command2, Command1);  // Tab goes from left to right
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);

@@ -4,6 +4,7 @@
 #include "common/Forms.h"
 #include "common/Prompt.h"
 #include "common/Twips.h"
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/moxText.h"
 #include "workbench/layout/resize.h"
 
@@ -31,6 +32,7 @@ vorschau_text::vorschau_text(Form1 *form, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     moxText1 = new moxText(moxText::MultiLineBox, this);
     moxText1->setObjectName(QStringLiteral("moxText1"));
+    Captions::name(moxText1, QStringLiteral("Textteil des Newsletters"));
     moxText1->setLocked(true);
     connect(moxText1, &moxText::KeyPress, this, &vorschau_text::refuseKey);
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));

@@ -95,6 +95,8 @@ void Form1::createControls()
     Coolbar1 = new moxCoolbar2(central);
     Coolbar1->setObjectName(QStringLiteral("Coolbar1"));
     Form1Toolbar::fill(Coolbar1);
+    if (moxCoolbarButton *help = Coolbar1->ButtonItem(QStringLiteral("helpi")))
+        help->setAccessibleName(QStringLiteral("Hilfe"));
     layout->addWidget(Coolbar1);
 
     moxTabStrip1 = new moxTabStrip(central);

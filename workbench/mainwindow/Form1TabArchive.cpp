@@ -1,5 +1,6 @@
 #include "workbench/mainwindow/Form1TabArchive.h"
 
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/xpOption.h"
 #include "workbench/mainwindow/Form1TabHelpers.h"
@@ -28,8 +29,10 @@ Form1TabArchive::Form1TabArchive(QList<QLabel *> &label1, QWidget *parent) : QWi
     grid->addWidget(xpOption1, row++, 0, 1, 2);
     grid->addWidget(xpOption2, row++, 0, 1, 2);
 
-    grid->addWidget(caption(label1, 16, QStringLiteral("Format der zu archivierenden Nachrichten:"), this), row, 0);
+    QLabel *formatCaption = caption(label1, 16, QStringLiteral("Format der zu archivierenden Nachrichten:"), this);
+    grid->addWidget(formatCaption, row, 0);
     txtArchivformat = box(QStringLiteral("txtArchivformat"), moxText::DropDownList, this);
+    Captions::link(formatCaption, txtArchivformat);
     grid->addWidget(txtArchivformat, row++, 1);
     grid->addWidget(label(QStringLiteral("lblArchivOrt"),
                           QStringLiteral("Die Nachrichten werden im Programmverzeichnis in den Ordner \"archiv\" "

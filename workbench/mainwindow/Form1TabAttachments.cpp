@@ -1,5 +1,6 @@
 #include "workbench/mainwindow/Form1TabAttachments.h"
 
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/moxCommand3.h"
 #include "workbench/mainwindow/Form1TabHelpers.h"
 
@@ -13,13 +14,15 @@ Form1TabAttachments::Form1TabAttachments(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tabAnlagen"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(label(QStringLiteral("lblAnlagen"),
-                            QStringLiteral("Anlagen, welche zusammen mit der E-Mail gesendet werden"), this));
+    QLabel *listCaption = label(QStringLiteral("lblAnlagen"),
+                                QStringLiteral("Anlagen, welche zusammen mit der E-Mail gesendet werden"), this);
+    layout->addWidget(listCaption);
     layout->addWidget(note(QStringLiteral("Jede Datei dieser Liste wird jeder Nachricht des Versands angehängt. "
                                           "Die Liste wird nicht gespeichert und ist bei jedem Programmstart leer."),
                            this));
     lstAttachments = new QListWidget(this);
     lstAttachments->setObjectName(QStringLiteral("lstAttachments"));
+    Captions::link(listCaption, lstAttachments);
     layout->addWidget(lstAttachments, 1);
 
     auto *buttons = new QHBoxLayout;

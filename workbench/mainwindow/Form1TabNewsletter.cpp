@@ -14,6 +14,7 @@ Form1TabNewsletter::Form1TabNewsletter(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     HTMLed1 = new HTMLed(this);
     HTMLed1->setObjectName(QStringLiteral("HTMLed1"));
+    HTMLed1->setDocumentName(QStringLiteral("Newsletter"));
     layout->addWidget(HTMLed1, 1);
     moxText1 = box(QStringLiteral("moxText1"), moxText::MultiLineBox, this);
     moxText3 = box(QStringLiteral("moxText3"), moxText::MultiLineBox, this);

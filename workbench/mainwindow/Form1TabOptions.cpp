@@ -1,5 +1,6 @@
 #include "workbench/mainwindow/Form1TabOptions.h"
 
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/xpCheck.h"
 #include "workbench/mainwindow/Form1TabHelpers.h"
 
@@ -14,8 +15,10 @@ Form1TabOptions::Form1TabOptions(QList<QLabel *> &label1, QWidget *parent) : QWi
     auto *grid = new QGridLayout(this);
     int row = 0;
 
-    grid->addWidget(caption(label1, 14, QStringLiteral("Betreffzeile des Newsletters:"), this), row, 0);
+    QLabel *subjectCaption = caption(label1, 14, QStringLiteral("Betreffzeile des Newsletters:"), this);
+    grid->addWidget(subjectCaption, row, 0);
     txtBetreff = box(QStringLiteral("txtBetreff"), moxText::DropDownBox, this);
+    Captions::link(subjectCaption, txtBetreff);
     grid->addWidget(txtBetreff, row++, 1, 1, 3);
 
     Check1 = new xpCheck(QStringLiteral("Lesebestätigung"), this);
@@ -26,8 +29,10 @@ Form1TabOptions::Form1TabOptions(QList<QLabel *> &label1, QWidget *parent) : QWi
                          this),
                     row++, 1, 1, 3);
 
-    grid->addWidget(caption(label1, 15, QStringLiteral("Priorität:"), this), row, 0);
+    QLabel *priorityCaption = caption(label1, 15, QStringLiteral("Priorität:"), this);
+    grid->addWidget(priorityCaption, row, 0);
     txtPrio = box(QStringLiteral("txtPrio"), moxText::DropDownList, this);
+    Captions::link(priorityCaption, txtPrio);
     grid->addWidget(txtPrio, row++, 1);
     grid->addWidget(note(QStringLiteral("Die Priorität wird der Nachricht mitgegeben; viele Mailprogramme "
                                         "heben Nachrichten mit hoher Priorität hervor."),
@@ -38,10 +43,12 @@ Form1TabOptions::Form1TabOptions(QList<QLabel *> &label1, QWidget *parent) : QWi
     ZIPCheck1->setObjectName(QStringLiteral("ZIPCheck1"));
     grid->addWidget(ZIPCheck1, row++, 0, 1, 4);
     auto *zipRow = new QHBoxLayout;
-    zipRow->addWidget(caption(label1, 17, QStringLiteral("ab welcher Größe sollen die Dateien in ein ZIP-Archiv "
-                                                          "gepackt werden?"),
-                              this));
+    QLabel *sizeCaption = caption(label1, 17, QStringLiteral("ab welcher Größe sollen die Dateien in ein ZIP-Archiv "
+                                                             "gepackt werden?"),
+                                  this);
+    zipRow->addWidget(sizeCaption);
     txtKB = box(QStringLiteral("txtKB"), moxText::LineBox, this, QStringLiteral("10"));
+    Captions::link(sizeCaption, txtKB);
     txtKB->setMaximumWidth(80);
     zipRow->addWidget(txtKB);
     zipRow->addWidget(caption(label1, 18, QStringLiteral("kB"), this));

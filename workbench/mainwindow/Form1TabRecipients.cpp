@@ -1,5 +1,6 @@
 #include "workbench/mainwindow/Form1TabRecipients.h"
 
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxDataGrid.h"
 #include "workbench/mainwindow/Form1Pictures.h"
@@ -29,11 +30,13 @@ Form1TabRecipients::Form1TabRecipients(QWidget *parent) : QWidget(parent)
     top->addStretch();
     moxText2 = box(QStringLiteral("moxText2"), moxText::LineBox, this, QStringLiteral("eMail suchen..."));
     moxText2->setMinimumWidth(200);
+    Captions::name(moxText2, QStringLiteral("eMail suchen"));
     top->addWidget(moxText2);
     layout->addLayout(top);
 
     Grid1 = new moxDataGrid(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
+    Captions::name(Grid1, QStringLiteral("E-Mail Adressen"));
     layout->addWidget(Grid1, 1);
 
     auto *bottom = new QHBoxLayout;

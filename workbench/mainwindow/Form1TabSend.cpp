@@ -1,5 +1,6 @@
 #include "workbench/mainwindow/Form1TabSend.h"
 
+#include "platform/widgets/Captions.h"
 #include "platform/mail/moxSMTP.h"
 #include "platform/widgets/FB_ToolsProgressBar.h"
 #include "platform/widgets/moxCommand3.h"
@@ -47,6 +48,7 @@ Form1TabSend::Form1TabSend(QWidget *parent) : QWidget(parent)
 
     Grid2 = new moxDataGrid(this);
     Grid2->setObjectName(QStringLiteral("Grid2"));
+    Captions::name(Grid2, QStringLiteral("Versandstatus"));
     layout->addWidget(Grid2, 1);
 
     auto *bottom = new QHBoxLayout;

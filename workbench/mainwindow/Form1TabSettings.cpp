@@ -1,6 +1,7 @@
 #include "workbench/mainwindow/Form1TabSettings.h"
 
 #include "platform/widgets/moxCommand3.h"
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/xpCheck.h"
 #include "workbench/mainwindow/Form1TabHelpers.h"
 
@@ -15,7 +16,9 @@ Form1TabSettings::Form1TabSettings(QList<QLabel *> &label1, QWidget *parent) : Q
     auto *grid = new QGridLayout(this);
     int row = 0;
     auto add = [&](int index, const QString &text, QWidget *field) {
-        grid->addWidget(caption(label1, index, text, this), row, 0);
+        QLabel *l = caption(label1, index, text, this);
+        Captions::link(l, field);
+        grid->addWidget(l, row, 0);
         grid->addWidget(field, row, 1);
         ++row;
     };

@@ -1,6 +1,7 @@
 #include "workbench/mainwindow/Form1TabUpload.h"
 
 #include "platform/widgets/moxCommand3.h"
+#include "platform/widgets/Captions.h"
 #include "workbench/mainwindow/Form1TabHelpers.h"
 
 #include <QGridLayout>
@@ -19,7 +20,9 @@ Form1TabUpload::Form1TabUpload(QList<QLabel *> &label1, QWidget *parent) : QWidg
                          this),
                     row++, 0, 1, 2);
     auto add = [&](int index, const QString &text, QWidget *field) {
-        grid->addWidget(caption(label1, index, text, this), row, 0);
+        QLabel *l = caption(label1, index, text, this);
+        Captions::link(l, field);
+        grid->addWidget(l, row, 0);
         grid->addWidget(field, row, 1);
         ++row;
     };

@@ -12,6 +12,7 @@
 #include "common/Prompt.h"
 #include "common/RuntimeError.h"
 #include "common/Twips.h"
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxDataGrid.h"
 #include "platform/widgets/moxText.h"
@@ -74,6 +75,8 @@ AddressImport::AddressImport(const QString &name, const QString &headline, const
     layout->addWidget(Label3);
     Grid3 = new moxDataGrid(this);
     Grid3->setObjectName(QStringLiteral("Grid3"));
+    Captions::link(Label2, moxText1);
+    Captions::link(Label3, Grid3);
     layout->addWidget(Grid3, 1);
 
     Label4 = new QLabel(hint, this);
@@ -96,6 +99,8 @@ AddressImport::AddressImport(const QString &name, const QString &headline, const
 
     Command1->setEnabled(false);
     Command2->setEnabled(false);
+    // Enter reads the chosen file; once it is read, Enter imports it.
+    Command1->setDefault(true);
     // The event only ever enables the button; a read disables it again.
     connect(moxText1, &moxText::Change, this, [this] {
         if (moxText1->FileChosen())
@@ -154,6 +159,7 @@ void AddressImport::ReadImportPreview()
     }
     Command1->setEnabled(false);
     Command2->setEnabled(true);
+    Command2->setDefault(true);
 }
 
 void AddressImport::AppendImportToList()

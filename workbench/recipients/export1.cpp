@@ -8,6 +8,7 @@
 #include "common/Prompt.h"
 #include "common/RuntimeError.h"
 #include "common/Twips.h"
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/CommonDialog.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxDataGrid.h"
@@ -46,6 +47,7 @@ export1::export1(QWidget *parent) : QDialog(parent)
     layout->addWidget(Label3);
     Grid3 = new moxDataGrid(this);
     Grid3->setObjectName(QStringLiteral("Grid3"));
+    Captions::link(Label3, Grid3);
     layout->addWidget(Grid3, 1);
 
     Label4 = new QLabel(QStringLiteral("Hier werden die verfügbaren Empfänger wie folgt in eine ASCII-Datei "
@@ -62,6 +64,7 @@ export1::export1(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     Command2 = new moxCommand3(QStringLiteral("&Export"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setDefault(true);
     Command3 = new moxCommand3(QStringLiteral("&Zurück"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
     buttons->addWidget(Command2);

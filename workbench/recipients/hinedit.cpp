@@ -133,6 +133,16 @@ void hinedit::createControls()
     connect(Command2, &moxCommand3::Click, this, &QDialog::reject);
 }
 
+// The opener shows one of the two confirming buttons; that one takes Enter.
+void hinedit::showEvent(QShowEvent *event)
+{
+    if (Command1->isVisibleTo(this))
+        Command1->setDefault(true);
+    else if (Command3->isVisibleTo(this))
+        Command3->setDefault(true);
+    QDialog::showEvent(event);
+}
+
 QString hinedit::refusedHint()
 {
     return QStringLiteral("Semikolon, Tabulator und Zeilenumbruch sind hier nicht erlaubt.");

@@ -49,6 +49,9 @@ public:
     moxCommand3 *Command3 = nullptr;
     moxCommand3 *Command2 = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void createControls();
     void refuseSeparatorsIn(moxText *box);

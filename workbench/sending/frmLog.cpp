@@ -1,5 +1,6 @@
 #include "workbench/sending/frmLog.h"
 
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/moxText.h"
 
 #include <QEventLoop>
@@ -23,6 +24,7 @@ frmLog::frmLog(QWidget *parent) : QWidget(parent, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose); // closing discards the text
     txtStatus = new moxText(moxText::LogBox, this);
     txtStatus->setObjectName(QStringLiteral("txtStatus"));
+    Captions::name(txtStatus, QStringLiteral("Logbuch"));
     txtStatus->setLocked(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -9,6 +9,7 @@
 #include "common/Prompt.h"
 #include "common/RuntimeError.h"
 #include "common/Twips.h"
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/moxCoolbar2.h"
 #include "platform/widgets/moxDataGrid.h"
 #include "platform/widgets/moxDataGridColumn.h"
@@ -95,6 +96,7 @@ void absenderliste::createControls()
 
     Grid2 = new moxDataGrid(this);
     Grid2->setObjectName(QStringLiteral("Grid2"));
+    Captions::name(Grid2, QStringLiteral("Absender"));
     Grid2->setAllowEdit(true);
     Grid2->setAllowDelete(true);
     // The line file cannot hold these: a ";" would shift the fields at the next load.

@@ -36,6 +36,7 @@ moxCommand3 *linkButton(const QString &name, const QString &caption, const QStri
     auto *button = new moxCommand3(caption, parent);
     button->setObjectName(name);
     button->setToolTip(address);
+    button->setAutoDefault(false);  // Enter closes the box, also with a link button focused
     QObject::connect(button, &moxCommand3::Click, button, [address] { CallWebsite(address); });
     return button;
 }
@@ -113,6 +114,7 @@ void copyright1::createControls()
 
     Command1 = new moxCommand3(QStringLiteral("&Okay"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setDefault(true);
     connect(Command1, &moxCommand3::Click, this, &QDialog::accept);
     layout->addWidget(Command1, 0, Qt::AlignRight);
 }

@@ -7,6 +7,7 @@
 #include "common/RuntimeError.h"
 #include "platform/mail/MessageObject.h"
 #include "platform/mail/moxSMTP.h"
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/RichTextBox.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxText.h"
@@ -104,6 +105,7 @@ void fehlerform::createControls()
 
     RichTextBox1 = new RichTextBox(this);
     RichTextBox1->setObjectName("RichTextBox1");
+    Captions::name(RichTextBox1, QStringLiteral("Fehlermeldung"));
     RichTextBox1->setTextRTF(reportTemplate());
     RichTextBox1->setLocked(true);
 
@@ -154,6 +156,10 @@ void fehlerform::createControls()
     buttons->addStretch(1);
     buttons->addWidget(Command2);
     buttons->addWidget(Command1);
+    // Tab goes along the button row from left to right.
+    setTabOrder(RichTextBox1, Command3);
+    setTabOrder(Command3, Command2);
+    setTabOrder(Command2, Command1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(Picture1);
