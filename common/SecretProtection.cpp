@@ -1,11 +1,11 @@
 #include "common/SecretProtection.h"
 #include "common/Settings.h"
+#include "common/AtomicFile.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sodium.h>
 
@@ -33,11 +33,7 @@ QByteArray loadKey(bool create)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     randombytes_buf(key.data(), key.size());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return {};
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (out.write(key) != key.size() || !out.commit())
+    if (!AtomicFile::writeWhole(path, key, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return {};
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return key;

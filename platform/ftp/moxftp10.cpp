@@ -1,6 +1,9 @@
 #include "platform/ftp/moxftp10.h"
 
-#include "platform/mail/CurlSupport.h"
+#include "platform/net/CurlRunner.h"
+#include "platform/net/CurlSupport.h"
+
+#include <QCoreApplication>
 
 #include <QFile>
 #include <map>
@@ -8,11 +11,20 @@
 
 namespace {
 
+// An FTP abort has no number of its own: it is a transfer failure.
+constexpr CurlSupport::ErrorNumbers kErrorNumbers{FtpErrorRefused, FtpErrorUnknownHost, FtpErrorTimeout,
+                                                  FtpErrorTls,     FtpErrorAuth,        FtpErrorTransfer,
+                                                  FtpErrorTransfer};
+
 struct Connection {
+    // The window's message loop runs while a transfer waits; declared before the
+    // handle, whose cleanup closes its sockets through it.
+    std::unique_ptr<CurlRunner> runner = std::make_unique<CurlRunner>(QCoreApplication::instance());
     std::unique_ptr<CURL, CurlSupport::EasyDeleter> curl;
     QString host;
     int port = 21;
     bool implicitTls = false;
+    int timeoutSeconds = 30;
     QByteArray lastReply;    // last complete server reply
     QByteArray lastRefusal;  // last reply of 400 or more
     QFile *upload = nullptr;
@@ -48,9 +60,11 @@ int replyCode(const QByteArray &reply)
 
 int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
+    auto *c = static_cast<Connection *>(user);
+    if (type != CURLINFO_TEXT)
+        c->runner->noteTraffic();
     if (type != CURLINFO_HEADER_IN)
         return 0;
-    auto *c = static_cast<Connection *>(user);
     for (QByteArray line : QByteArray(data, static_cast<qsizetype>(size)).split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -85,7 +99,9 @@ CURLcode perform(Connection &c, const QByteArray &url)
     curl_easy_setopt(c.curl.get(), CURLOPT_URL, url.constData());
     c.errorBuffer[0] = 0;
     c.lastRefusal.clear();
-    return curl_easy_perform(c.curl.get());
+    c.runner->setStallTimeout(c.timeoutSeconds);
+    const CURLcode code = c.runner->perform(c.curl.get());
+    return c.runner->stalled() ? CURLE_OPERATION_TIMEDOUT : code;
 }
 
 void failFromCurl(Connection &c, CURLcode code, const QString &what)
@@ -93,26 +109,58 @@ void failFromCurl(Connection &c, CURLcode code, const QString &what)
     long response = 0;
     curl_easy_getinfo(c.curl.get(), CURLINFO_RESPONSE_CODE, &response);
     const CurlSupport::Failure failure = CurlSupport::classify(code);
-    if (!c.lastRefusal.isEmpty() && replyCode(c.lastRefusal) >= 400) {
+    if (!c.lastRefusal.isEmpty() && replyCode(c.lastRefusal) >= 400 && code != CURLE_USE_SSL_FAILED) {
         setStatus(replyCode(c.lastRefusal), (what.isEmpty() ? QString() : what + ": ") +
                                                 QString::fromUtf8(c.lastRefusal.mid(4)).trimmed());
         return;
     }
-    int number = FtpErrorTransfer;
-    switch (failure) {
-    case CurlSupport::Failure::Refused: number = FtpErrorRefused; break;
-    case CurlSupport::Failure::UnknownHost: number = FtpErrorUnknownHost; break;
-    case CurlSupport::Failure::Timeout: number = FtpErrorTimeout; break;
-    case CurlSupport::Failure::Tls: number = FtpErrorTls; break;
-    case CurlSupport::Failure::Auth: number = FtpErrorAuth; break;
-    default: break;
-    }
-    QString text = CurlSupport::describe(failure, c.host, c.port);
+    const int number = kErrorNumbers.of(failure);
+    QString text = code == CURLE_USE_SSL_FAILED
+                       ? QString("Der Server %1 bietet keine Verschlüsselung (AUTH TLS) an; Benutzername und "
+                                 "Passwort werden nicht unverschlüsselt gesendet")
+                             .arg(c.host)
+                       : CurlSupport::describe(failure, c.host, c.port);
     if (!what.isEmpty())
         text = what + ": " + text;
-    if (c.errorBuffer[0])
-        text += " (" + QString::fromUtf8(c.errorBuffer) + ")";
+    // libcurl's own (English) words stay out of the German message.
     setStatus(number, text);
+}
+
+// Asks the server (SIZE) how many bytes of the file it holds; -1 when it cannot say.
+curl_off_t remoteSize(Connection &c, const QByteArray &url)
+{
+    CURL *h = c.curl.get();
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
+    const QByteArray lastReply = c.lastReply;
+    const CURLcode code = perform(c, url);
+    curl_easy_setopt(h, CURLOPT_NOBODY, 0L);
+    c.lastReply = lastReply;
+    curl_off_t size = -1;
+    if (code != CURLE_OK || curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK)
+        return -1;
+    return size;
+}
+
+// A 226 alone does not prove the file arrived: a data connection that dropped
+// can still be answered with it. The upload counts only when the server holds
+// every byte (ASCII transfers change line ends, so only binary ones are counted).
+bool verifyUploadedSize(Connection &c, const QByteArray &url, qint64 expected, bool ascii, const QString &remotePath)
+{
+    if (ascii)
+        return true;
+    const curl_off_t size = remoteSize(c, url);
+    if (size == expected)
+        return true;
+    setStatus(FtpErrorIncomplete, size < 0 ? QString("Upload von \"%1\": der Server nennt die Größe der Datei "
+                                                     "nicht, die Übertragung ist nicht bestätigt")
+                                                 .arg(remotePath)
+                                           : QString("Upload von \"%1\" unvollständig: %2 von %3 Bytes auf dem "
+                                                     "Server")
+                                                 .arg(remotePath)
+                                                 .arg(qint64(size))
+                                                 .arg(expected));
+    return false;
 }
 
 void setSuccess(const Connection &c)
@@ -130,7 +178,8 @@ int FTPConnect(const QString &host, const QString &user, const QString &password
     auto c = std::make_unique<Connection>();
     c->host = host.trimmed();
     c->port = port;
-    // Port 990 is TLS from the first byte; elsewhere AUTH TLS whenever offered.
+    // Port 990 is TLS from the first byte; elsewhere AUTH TLS whenever offered,
+    // and required for a login: only an anonymous one may go in plain.
     c->implicitTls = port == 990;
     const QByteArray url = CurlSupport::buildUrl(c->implicitTls ? "ftps" : "ftp", c->host, port);
     if (url.isEmpty()) {
@@ -145,9 +194,12 @@ int FTPConnect(const QString &host, const QString &user, const QString &password
     CurlSupport::ensureInit();
     c->curl.reset(curl_easy_init());
     CURL *h = c->curl.get();
+    c->runner->attach(h);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
-    curl_easy_setopt(h, CURLOPT_USE_SSL, c->implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
+    const bool anonymous = user.isEmpty() || user.compare("anonymous", Qt::CaseInsensitive) == 0;
+    curl_easy_setopt(h, CURLOPT_USE_SSL, c->implicitTls || !anonymous ? CURLUSESSL_ALL : CURLUSESSL_TRY);
     CurlSupport::applyTransport(h, state().timeoutSeconds);
+    c->timeoutSeconds = state().timeoutSeconds;
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, c->errorBuffer);
     // Credentials only through USER/PASS, never inside the URL.
     curl_easy_setopt(h, CURLOPT_USERNAME, user.isEmpty() ? "anonymous" : user.toUtf8().constData());
@@ -212,6 +264,10 @@ int FTPFileUpload(int connection, qintptr, const QString &, const QString &remot
         failFromCurl(c, code, QString("Upload von \"%1\" fehlgeschlagen").arg(remotePath));
         return 0;
     }
+    const QByteArray reply = c.lastReply;
+    if (!verifyUploadedSize(c, url, file.size(), ascii, remotePath))
+        return 0;
+    c.lastReply = reply;
     setSuccess(c);
     return 1;
 }

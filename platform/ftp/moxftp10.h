@@ -4,7 +4,8 @@
 
 // FTP routines for the script upload. Each call blocks until its work is done.
 // Credentials go to the server only through USER/PASS, never in a URL or a log.
-// AUTH TLS is used whenever the server offers it, verified against the system's
+// AUTH TLS is used whenever the server offers it and required for any login
+// but an anonymous one (a server without it is refused before PASS), verified against the system's
 // roots or the PEM file of the setting "TLS"/"CAFile"; no folder is ever created.
 //
 // FTPStatusCode/FTPStatusMsg describe the last call: after a success the
@@ -22,6 +23,7 @@ enum FtpError {
     FtpErrorLocalFile = 3007,     // the local file cannot be read
     FtpErrorBadInput = 3008,      // empty host, bad port, control characters
     FtpErrorTransfer = 3009,
+    FtpErrorIncomplete = 3010,    // the server holds fewer (or other) bytes than were sent
 };
 
 // Transfer modes of FTPFileUpload: 1 ASCII, 2 binary; add FtpModeActive for an
@@ -32,7 +34,8 @@ enum FtpMode { FtpModeAscii = 1, FtpModeBinary = 2, FtpModeActive = 16 };
 int FTPConnect(const QString &host, const QString &user, const QString &password, int port);
 // Uploads localPath to remotePath (absolute, or relative to the login folder).
 // windowNumber and host are accepted and not used: the connection already knows
-// its host. 0 when the upload failed, 1 when it succeeded.
+// its host. 0 when the upload failed, 1 when it succeeded: in binary mode only
+// once the server's SIZE of the file equals the local file's size.
 int FTPFileUpload(int connection, qintptr windowNumber, const QString &host,
                   const QString &remotePath, const QString &localPath, int mode);
 // Renames `from` to `to` (RNFR/RNTO; paths as for FTPFileUpload) on an open

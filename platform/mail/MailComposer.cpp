@@ -1,7 +1,8 @@
 #include "platform/mail/MailComposer.h"
 
-#include "platform/mail/CurlSupport.h"
+#include "platform/net/CurlSupport.h"
 #include "platform/mail/GMimeSupport.h"
+#include "platform/mail/HeaderEncoding.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <zip.h>
 
 namespace {
@@ -65,13 +67,22 @@ void utf8Param(GMimeParamList *list, const char *name)
     }
 }
 
-GMimeObject *attachmentPart(const QString &fileName, const QString &mimeType, const QByteArray &bytes)
+// The part's content comes from bytes, or straight from the file at path, so a
+// large file is not held in memory besides its encoded form.
+// The part's content is a marker line given as already encoded, which GMime
+// writes as it is; the message's pieces put the encoded attachment in its place.
+GMimeObject *attachmentPart(const QString &fileName, const QString &mimeType, const QByteArray &marker)
 {
     const QStringList type = mimeType.split('/');
     const QByteArray major = type.value(0, "application").toUtf8();
     const QByteArray minor = type.value(1, "octet-stream").toUtf8();
     GMimePart *part = g_mime_part_new_with_type(major.constData(), minor.constData());
-    setContent(part, bytes);
+    {
+        const QByteArray line = marker + "\n";
+        Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(line.constData(), static_cast<size_t>(line.size())));
+        Ref<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_BASE64));
+        g_mime_part_set_content(part, wrapper.get());
+    }
     g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
     g_mime_part_set_filename(part, fileName.toUtf8().constData());
     GMimeObject *object = GMIME_OBJECT(part);
@@ -82,15 +93,6 @@ GMimeObject *attachmentPart(const QString &fileName, const QString &mimeType, co
     return object;
 }
 
-void addMailbox(InternetAddressList *list, const QString &name, const QString &address)
-{
-    InternetAddress *ia = internet_address_mailbox_new(name.isEmpty() ? nullptr : name.toUtf8().constData(),
-                                                       address.toUtf8().constData());
-    internet_address_set_charset(ia, "utf-8");
-    internet_address_list_add(list, ia);
-    g_object_unref(ia);
-}
-
 // The text with each control character shown as "?", for error messages.
 QString printable(const QString &text)
 {
@@ -98,6 +100,43 @@ QString printable(const QString &text)
     for (const QChar c : text)
         out += CurlSupport::hasControlCharacter(QString(c)) ? QChar('?') : c;
     return out;
+}
+
+// base64 in lines of 76 characters, each with CR LF.
+void appendBase64(QByteArray &out, const QByteArray &raw)
+{
+    const QByteArray b64 = raw.toBase64();
+    for (qsizetype i = 0; i < b64.size(); i += 76) {
+        out.append(b64.constData() + i, qMin<qsizetype>(76, b64.size() - i));
+        out.append("\r\n");
+    }
+}
+
+// The file encoded, read in whole lines' worth of bytes; empty on a read failure.
+QByteArray encodeFile(const QString &path, bool *ok)
+{
+    QFile f(path);
+    *ok = f.open(QIODevice::ReadOnly);
+    QByteArray out;
+    if (!*ok)
+        return out;
+    out.reserve(static_cast<qsizetype>(f.size() * 4 / 3 + f.size() / 57 * 2 + 8));
+    while (!f.atEnd()) {
+        const QByteArray raw = f.read(57 * 4096);
+        if (raw.isEmpty() && f.error() != QFileDevice::NoError) {
+            *ok = false;
+            return {};
+        }
+        appendBase64(out, raw);
+    }
+    return out;
+}
+
+QString fileKey(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.absoluteFilePath() + "|" + QString::number(fi.size()) + "|" +
+           QString::number(fi.lastModified().toMSecsSinceEpoch());
 }
 
 QString uniqueName(const QString &fileName, QSet<QString> &taken)
@@ -168,10 +207,24 @@ QByteArray MailComposer::zipAttachments(const QStringList &paths)
     return f.readAll();
 }
 
-QByteArray MailComposer::compose(const OutgoingMessage &m)
+QByteArray MailComposer::compose(const OutgoingMessage &message)
+{
+    QByteArray out;
+    for (const QByteArray &piece : composePieces(message))
+        out += piece;
+    return out;
+}
+
+QList<QByteArray> MailComposer::composePieces(const OutgoingMessage &given)
 {
     m_problem = Problem::None;
     m_error.clear();
+    // A TAB is a blank in these fields; every other control character is refused below.
+    OutgoingMessage m = given;
+    for (QString *text : {&m.fromName, &m.organization, &m.mailer, &m.subject})
+        *text = HeaderEncoding::blanksForTabs(*text);
+    for (QString *address : {&m.fromAddress, &m.recipient, &m.copyTo})
+        *address = HeaderEncoding::trimBlanks(*address);
 
     const struct {
         const QString &value;
@@ -192,14 +245,25 @@ QByteArray MailComposer::compose(const OutgoingMessage &m)
         const QString &value;
         const char *label;
         bool required;
-    } addresses[] = {{m.fromAddress, "Absender", true}, {m.recipient, "Empfänger", true}, {m.copyTo, "Kopie an", false}};
+        QByteArray *ascii;
+    } addresses[] = {{m.fromAddress, "Absender", true, &m_from},
+                     {m.recipient, "Empfänger", true, &m_recipient},
+                     {m.copyTo, "Kopie an", false, &m_copyTo}};
     for (const auto &a : addresses) {
+        a.ascii->clear();
         if (a.value.isEmpty() && !a.required)
             continue;
-        if (!isPlainAddress(a.value)) {
+        bool localPartNotAscii = false;
+        *a.ascii = HeaderEncoding::asciiAddress(a.value, &localPartNotAscii);
+        if (a.ascii->isEmpty()) {
             fail(Problem::InvalidMessage,
-                 QString("Ungültige E-Mail-Adresse im Feld \"%1\": \"%2\", die Nachricht wurde nicht gesendet")
-                     .arg(QString::fromUtf8(a.label), a.value));
+                 localPartNotAscii
+                     ? QString("Die E-Mail-Adresse im Feld \"%1\" (\"%2\") enthält vor dem @ Zeichen außerhalb von "
+                               "ASCII (z. B. Umlaute), die der Mailserver nicht annimmt; die Nachricht wurde nicht "
+                               "gesendet")
+                           .arg(QString::fromUtf8(a.label), a.value)
+                     : QString("Ungültige E-Mail-Adresse im Feld \"%1\": \"%2\", die Nachricht wurde nicht gesendet")
+                           .arg(QString::fromUtf8(a.label), a.value));
             return {};
         }
     }
@@ -207,8 +271,11 @@ QByteArray MailComposer::compose(const OutgoingMessage &m)
     // Attachments are read before anything is built, so a missing file stops the send.
     struct Attachment {
         QString name, type;
-        QByteArray bytes;
+        QByteArray encoded;  // base64 lines, shared with the run's cache
     };
+    EncodedAttachments none;
+    EncodedAttachments &cache = m.encoded ? *m.encoded : none;
+    EncodedAttachments used;
     QList<Attachment> attachments;
     qint64 total = 0;
     for (const QString &path : m.attachments) {
@@ -228,45 +295,59 @@ QByteArray MailComposer::compose(const OutgoingMessage &m)
         total += fi.size();
     }
     if (!m.attachments.isEmpty() && m.zipThresholdKb > 0 && total >= qint64(m.zipThresholdKb) * 1024) {
-        const QByteArray zip = zipAttachments(m.attachments);
-        if (zip.isEmpty())
-            return {};
-        attachments.append({"Anlagen.zip", "application/zip", zip});
+        QStringList keys;
+        for (const QString &path : m.attachments)
+            keys << fileKey(path);
+        const QString key = "zip|" + keys.join(u'/');
+        QByteArray encoded = cache.bodies.value(key);
+        if (encoded.isEmpty()) {
+            const QByteArray zip = zipAttachments(m.attachments);
+            if (zip.isEmpty())
+                return {};
+            appendBase64(encoded, zip);
+        }
+        used.bodies.insert(key, encoded);
+        attachments.append({"Anlagen.zip", "application/zip", encoded});
     } else {
         QMimeDatabase types;
         for (const QString &path : m.attachments) {
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly)) {
+            const QString key = fileKey(path);
+            QByteArray encoded = used.bodies.value(key, cache.bodies.value(key));
+            bool ok = true;
+            if (encoded.isEmpty() && QFileInfo(path).size() > 0)
+                encoded = encodeFile(path, &ok);
+            if (!ok) {
                 fail(Problem::Attachment, QString("Anlage \"%1\" kann nicht gelesen werden").arg(path));
                 return {};
             }
-            attachments.append({QFileInfo(path).fileName(), types.mimeTypeForFile(path).name(), f.readAll()});
+            used.bodies.insert(key, encoded);
+            attachments.append({QFileInfo(path).fileName(), types.mimeTypeForFile(path).name(), encoded});
         }
     }
 
     GMimeSupport::ensureInit();
-    Ref<GMimeMessage> message(g_mime_message_new(FALSE));
-    GMimeObject *object = GMIME_OBJECT(message.get());
-
-    addMailbox(g_mime_message_get_from(message.get()), m.fromName, m.fromAddress);
-    addMailbox(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_TO), QString(), m.recipient);
-    if (!m.copyTo.isEmpty())
-        addMailbox(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_CC), QString(), m.copyTo);
-    g_mime_message_set_subject(message.get(), m.subject.toUtf8().constData(), "utf-8");
+    // The header block is written here, the MIME body by GMime: GMime's own header
+    // encoder makes over-long encoded words and leaves look-alikes raw.
+    QByteArray headers;
+    headers += HeaderEncoding::mailbox("From", m.fromName, m_from);
+    headers += HeaderEncoding::mailbox("To", QString(), m_recipient);
+    if (!m_copyTo.isEmpty())
+        headers += HeaderEncoding::mailbox("Cc", QString(), m_copyTo);
+    headers += HeaderEncoding::unstructured("Subject", m.subject);
     GDateTime *now = g_date_time_new_now_local();
-    g_mime_message_set_date(message.get(), now);
+    char *date = g_mime_utils_header_format_date(now);
+    headers += "Date: " + QByteArray(date) + "\r\n";
+    g_free(date);
     g_date_time_unref(now);
-    const QString domain = m.fromAddress.section('@', 1);
-    const QString id = QString("%1.%2@%3")
-                           .arg(QDateTime::currentMSecsSinceEpoch(), 0, 36)
-                           .arg(QRandomGenerator::system()->generate64(), 0, 36)
-                           .arg(domain);
-    g_mime_message_set_message_id(message.get(), id.toUtf8().constData());
-    g_mime_object_set_header(object, "MIME-Version", "1.0", nullptr);
+    const QByteArray domain = m_from.mid(m_from.indexOf('@') + 1);
+    const QByteArray id = QByteArray::number(QDateTime::currentMSecsSinceEpoch(), 36) + "." +
+                          QByteArray::number(QRandomGenerator::system()->generate64(), 36) + "@" + domain;
+    headers += "Message-ID: <" + id + ">\r\n";
+    headers += "MIME-Version: 1.0\r\n";
     if (!m.organization.isEmpty())
-        g_mime_object_set_header(object, "Organization", m.organization.toUtf8().constData(), "utf-8");
+        headers += HeaderEncoding::unstructured("Organization", m.organization);
     if (!m.mailer.isEmpty())
-        g_mime_object_set_header(object, "X-Mailer", m.mailer.toUtf8().constData(), "utf-8");
+        headers += HeaderEncoding::unstructured("X-Mailer", m.mailer);
     const char *xPriority = "3 (Normal)";
     const char *importance = "Normal";
     if (m.priority == 1 || m.priority == 2) {
@@ -276,10 +357,10 @@ QByteArray MailComposer::compose(const OutgoingMessage &m)
         xPriority = "5 (Lowest)";
         importance = "Low";
     }
-    g_mime_object_set_header(object, "X-Priority", xPriority, nullptr);
-    g_mime_object_set_header(object, "Importance", importance, nullptr);
+    headers += "X-Priority: " + QByteArray(xPriority) + "\r\n";
+    headers += "Importance: " + QByteArray(importance) + "\r\n";
     if (m.readReceipt)
-        g_mime_object_set_header(object, "Disposition-Notification-To", m.fromAddress.toUtf8().constData(), nullptr);
+        headers += HeaderEncoding::mailbox("Disposition-Notification-To", QString(), m_from);
 
     GMimeObject *body = nullptr;
     if (!m.htmlBody.isEmpty() && !m.textBody.isEmpty()) {
@@ -296,29 +377,56 @@ QByteArray MailComposer::compose(const OutgoingMessage &m)
     } else {
         body = textPart("plain", m.textBody);
     }
+    // Each attachment's place in the written skeleton: a line no text can hold.
+    QList<QByteArray> markers;
+    for (qsizetype i = 0; i < attachments.size(); ++i)
+        markers << "ORVANEPART" + QByteArray::number(i) + "X" +
+                       QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    if (m.encoded)
+        m.encoded->bodies.swap(used.bodies);
     if (!attachments.isEmpty()) {
         GMimeMultipart *mixed = g_mime_multipart_new_with_subtype("mixed");
         g_mime_multipart_add(mixed, body);
         g_object_unref(body);
-        for (const Attachment &a : attachments) {
-            GMimeObject *part = attachmentPart(a.name, a.type, a.bytes);
+        for (qsizetype i = 0; i < attachments.size(); ++i) {
+            const Attachment &a = attachments.at(i);
+            GMimeObject *part = attachmentPart(a.name, a.type, markers.at(i));
             g_mime_multipart_add(mixed, part);
             g_object_unref(part);
         }
         body = GMIME_OBJECT(mixed);
     }
-    g_mime_message_set_mime_part(message.get(), body);
-    g_object_unref(body);
-
     GMimeFormatOptions *options = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
     g_mime_format_options_set_param_encoding_method(options, GMIME_PARAM_ENCODING_METHOD_RFC2231);
-    Ref<GMimeStream> out(g_mime_stream_mem_new());
-    g_mime_object_write_to_stream(object, options, out.get());
+    // One buffer of about the final size, kept as the message itself (no copy):
+    // base64 grows the attachments by 4/3 and its line ends.
+    const qint64 estimate = headers.size() + 3 * (m.htmlBody.size() + m.textBody.size()) + 65536;
+    GByteArray *storage = g_byte_array_sized_new(static_cast<guint>(qMin<qint64>(estimate, 0x7fffffff)));
+    GMimeStream *out = g_mime_stream_mem_new_with_byte_array(storage);
+    m_storage = std::shared_ptr<void>(out, [](void *stream) { g_object_unref(stream); });
+    g_mime_stream_write(out, headers.constData(), static_cast<size_t>(headers.size()));
+    g_mime_object_write_to_stream(body, options, out);
     g_mime_format_options_free(options);
-    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
-    QByteArray source(reinterpret_cast<const char *>(bytes->data), static_cast<qsizetype>(bytes->len));
-    if (!source.endsWith("\r\n"))
-        source += "\r\n";
-    return source;
+    g_object_unref(body);
+    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
+    if (bytes->len < 2 || bytes->data[bytes->len - 2] != '\r' || bytes->data[bytes->len - 1] != '\n')
+        g_mime_stream_write(out, "\r\n", 2);
+    bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
+    const QByteArray skeleton =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(bytes->data), static_cast<qsizetype>(bytes->len));
+    QList<QByteArray> pieces;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < attachments.size(); ++i) {
+        const QByteArray line = markers.at(i) + "\r\n";
+        const qsizetype at = skeleton.indexOf(line, from);
+        if (at < 0) {
+            fail(Problem::Attachment, QString("Anlage \"%1\" kann nicht eingefügt werden").arg(attachments.at(i).name));
+            return {};
+        }
+        pieces << skeleton.mid(from, at - from) << attachments.at(i).encoded;
+        from = at + line.size();
+    }
+    pieces << skeleton.mid(from);
+    return pieces;
 }

@@ -1,8 +1,10 @@
 #include "platform/mail/moxPOP.h"
 
-#include "platform/mail/CurlSupport.h"
+#include "platform/net/CurlRunner.h"
+#include "platform/net/CurlSupport.h"
 
-#include <QSaveFile>
+#include "common/AtomicFile.h"
+
 #include <QVector>
 #include <memory>
 
@@ -16,11 +18,14 @@ struct moxPOP::Impl {
     int lastErrorNumber = 0;
     int timeoutSeconds = 30;
 
+    // Declared before the handle: the handle's cleanup still closes its sockets through it.
+    std::unique_ptr<CurlRunner> runner;
     std::unique_ptr<CURL, CurlSupport::EasyDeleter> curl;
     QByteArray baseUrl;
     bool connected = false;
     bool inPerform = false;
-    bool abortRequested = false;
+    std::atomic<bool> abortRequested{false};
+    bool spoiled = false;  // closed without QUIT after a timeout or an abort
     QVector<qint64> sizes;  // LIST sizes, index 0 = message 1
     QByteArray lastRefusal; // the last "-ERR" line
     bool stlsSent = false;
@@ -29,12 +34,14 @@ struct moxPOP::Impl {
 
     // Where the body of the running command goes.
     QByteArray listing;
-    QSaveFile *target = nullptr;
+    AtomicFile *target = nullptr;
     qint64 received = 0;
     qint64 expected = 0;
     int lastPercent = -1;
     bool tooLarge = false;
     bool writeFailed = false;
+    // The session broke inside a message; the next SaveMessage logs in anew.
+    bool reconnectPending = false;
 
     void setError(int number, const QString &text)
     {
@@ -43,9 +50,14 @@ struct moxPOP::Impl {
     }
     void failFromCurl(CURLcode code, const QString &what);
     CURLcode perform(const QByteArray &url);
+    bool open();
     bool list();
+    bool sessionAlive();
     void closeSession()
     {
+        if (spoiled && curl)
+            runner->dropConnections();
+        spoiled = false;
         curl.reset();
         connected = false;
         sizes.clear();
@@ -55,6 +67,13 @@ struct moxPOP::Impl {
     static int progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user);
 };
+
+namespace {
+constexpr CurlSupport::ErrorNumbers kErrorNumbers{moxPOP::ErrorRefused, moxPOP::ErrorUnknownHost,
+                                                  moxPOP::ErrorTimeout,  moxPOP::ErrorTls,
+                                                  moxPOP::ErrorAuth,     moxPOP::ErrorAborted,
+                                                  moxPOP::ErrorTransfer};
+}
 
 size_t moxPOP::Impl::writeCallback(char *data, size_t size, size_t count, void *user)
 {
@@ -71,14 +90,14 @@ size_t moxPOP::Impl::writeCallback(char *data, size_t size, size_t count, void *
         d->tooLarge = true;
         return 0;
     }
-    if (d->target->write(data, length) != length) {
+    if (!d->target->write(data, length)) {
         d->writeFailed = true;
         return 0;
     }
     const int percent = d->expected > 0 ? int(qBound(qint64(0), d->received * 100 / d->expected, qint64(100))) : 0;
     if (percent != d->lastPercent) {
         d->lastPercent = percent;
-        emit d->q->Progress(percent);
+        d->runner->onCaller([d, percent] { emit d->q->Progress(percent); });
     }
     return d->abortRequested ? 0 : size * count;
 }
@@ -93,6 +112,8 @@ int moxPOP::Impl::progressCallback(void *user, curl_off_t, curl_off_t, curl_off_
 int moxPOP::Impl::debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
     auto *d = static_cast<moxPOP::Impl *>(user);
+    if (type != CURLINFO_TEXT)
+        d->runner->noteTraffic();
     if (type == CURLINFO_HEADER_OUT) {
         if (QByteArray(data, static_cast<qsizetype>(size)).trimmed().compare("STLS", Qt::CaseInsensitive) == 0)
             d->stlsSent = true;
@@ -122,7 +143,10 @@ CURLcode moxPOP::Impl::perform(const QByteArray &url)
     inPerform = true;
     errorBuffer[0] = 0;
     lastRefusal.clear();
-    const CURLcode code = curl_easy_perform(curl.get());
+    runner->setStallTimeout(timeoutSeconds);
+    CURLcode code = runner->perform(curl.get());
+    if (runner->stalled())
+        code = CURLE_OPERATION_TIMEDOUT;
     inPerform = false;
     return code;
 }
@@ -130,6 +154,8 @@ CURLcode moxPOP::Impl::perform(const QByteArray &url)
 void moxPOP::Impl::failFromCurl(CURLcode code, const QString &what)
 {
     CurlSupport::Failure failure = CurlSupport::classify(code);
+    if (abortRequested || failure == CurlSupport::Failure::Timeout)
+        spoiled = true;
     if (abortRequested) {
         setError(ErrorAborted, "Übertragung abgebrochen");
         return;
@@ -146,20 +172,16 @@ void moxPOP::Impl::failFromCurl(CURLcode code, const QString &what)
     QString text = what.isEmpty() ? CurlSupport::describe(failure, host, port) : what;
     if (!lastRefusal.isEmpty())
         text += ": " + QString::fromUtf8(lastRefusal);
-    else if (errorBuffer[0])
-        text += " (" + QString::fromUtf8(errorBuffer) + ")";
-    int number = ErrorTransfer;
-    switch (failure) {
-    case CurlSupport::Failure::Refused: number = ErrorRefused; break;
-    case CurlSupport::Failure::UnknownHost: number = ErrorUnknownHost; break;
-    case CurlSupport::Failure::Timeout: number = ErrorTimeout; break;
-    case CurlSupport::Failure::Tls: number = ErrorTls; break;
-    case CurlSupport::Failure::Auth: number = ErrorAuth; break;
-    default:
-        if (!lastRefusal.isEmpty())
-            number = ErrorProtocol;
-        break;
-    }
+    else if (code == CURLE_USE_SSL_FAILED)
+        text = QString("Der Server %1 bietet keine Verschlüsselung (STLS) an; Benutzername und Passwort werden "
+                       "nicht unverschlüsselt gesendet")
+                   .arg(host);
+    // libcurl's own (English) words are for the protocol log, not for the user.
+    if (errorBuffer[0])
+        emit q->Status(QString::fromUtf8(errorBuffer));
+    int number = kErrorNumbers.of(failure);
+    if (number == ErrorTransfer && !lastRefusal.isEmpty())
+        number = ErrorProtocol;
     setError(number, text);
 }
 
@@ -192,7 +214,11 @@ bool moxPOP::Impl::list()
     return true;
 }
 
-moxPOP::moxPOP(QObject *parent) : QObject(parent), d(std::make_unique<Impl>()) { d->q = this; }
+moxPOP::moxPOP(QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
+{
+    d->q = this;
+    d->runner = std::make_unique<CurlRunner>(this);
+}
 moxPOP::~moxPOP() = default;
 
 QString moxPOP::Host() const { return d->host; }
@@ -211,63 +237,83 @@ bool moxPOP::Connect()
         return false;
     }
     d->closeSession();
+    d->reconnectPending = false;
     d->setError(ErrorNone, QString());
     d->abortRequested = false;
-    d->stlsSent = false;
-    d->stlsRefusal.clear();
-    // Port 995 is TLS from the first byte; elsewhere STLS whenever offered.
-    const bool implicitTls = d->port == 995;
-    d->baseUrl = CurlSupport::buildUrl(implicitTls ? "pop3s" : "pop3", d->host, d->port);
-    if (d->baseUrl.isEmpty()) {
-        d->setError(ErrorUnknownHost, d->port < 1 || d->port > 65535
-                                          ? QString("Ungültiger Port %1").arg(d->port)
-                                          : QString("Ungültiger Servername \"%1\"").arg(d->host));
+    d->runner->clearAbort();
+    if (!d->open())
         return false;
-    }
-    if (d->userName.isEmpty() || CurlSupport::hasControlCharacter(d->userName) ||
-        CurlSupport::hasControlCharacter(d->password)) {
-        d->setError(ErrorAuth, d->userName.isEmpty() ? QString("Kein Benutzername für das Postfach angegeben")
-                                                     : QString("Benutzername oder Passwort enthält ungültige Zeichen"));
-        return false;
-    }
-    emit Status("Verbinde mit " + d->host);
-    CurlSupport::ensureInit();
-    d->curl.reset(curl_easy_init());
-    CURL *c = d->curl.get();
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "pop3,pop3s");
-    curl_easy_setopt(c, CURLOPT_USE_SSL, implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
-    CurlSupport::applyTransport(c, d->timeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, d->errorBuffer);
-    curl_easy_setopt(c, CURLOPT_USERNAME, d->userName.toUtf8().constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, d->password.toUtf8().constData());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Impl::writeCallback);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, d.get());
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Impl::progressCallback);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, d.get());
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Impl::debugCallback);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, d.get());
-    if (!d->list()) {
-        if (!d->stlsRefusal.isEmpty())
-            d->setError(ErrorTls, QString("Der Server %1 bietet STLS an, lehnt es dann aber ab; ohne "
-                                          "Verschlüsselung wird nicht angemeldet: %2")
-                                      .arg(d->host, QString::fromUtf8(d->stlsRefusal)));
-        d->closeSession();
-        return false;
-    }
-    d->connected = true;
     emit Status("Angemeldet");
     return true;
+}
+
+bool moxPOP::Impl::open()
+{
+    stlsSent = false;
+    stlsRefusal.clear();
+    // Port 995 is TLS from the first byte; elsewhere STLS, which the log-in requires.
+    const bool implicitTls = port == 995;
+    baseUrl = CurlSupport::buildUrl(implicitTls ? "pop3s" : "pop3", host, port);
+    if (baseUrl.isEmpty()) {
+        setError(ErrorUnknownHost, port < 1 || port > 65535 ? QString("Ungültiger Port %1").arg(port)
+                                                            : QString("Ungültiger Servername \"%1\"").arg(host));
+        return false;
+    }
+    if (userName.isEmpty() || CurlSupport::hasControlCharacter(userName) || CurlSupport::hasControlCharacter(password)) {
+        setError(ErrorAuth, userName.isEmpty() ? QString("Kein Benutzername für das Postfach angegeben")
+                                               : QString("Benutzername oder Passwort enthält ungültige Zeichen"));
+        return false;
+    }
+    emit q->Status("Verbinde mit " + host);
+    CurlSupport::ensureInit();
+    curl.reset(curl_easy_init());
+    CURL *c = curl.get();
+    runner->attach(c);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "pop3,pop3s");
+    // USER/PASS never go out in plain: without STLS the log-in is refused.
+    curl_easy_setopt(c, CURLOPT_USE_SSL, CURLUSESSL_ALL);
+    CurlSupport::applyTransport(c, timeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c, CURLOPT_USERNAME, userName.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Impl::writeCallback);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Impl::progressCallback);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Impl::debugCallback);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
+    if (!list()) {
+        if (!stlsRefusal.isEmpty())
+            setError(ErrorTls, QString("Der Server %1 bietet STLS an, lehnt es dann aber ab; ohne "
+                                       "Verschlüsselung wird nicht angemeldet: %2")
+                                   .arg(host, QString::fromUtf8(stlsRefusal)));
+        closeSession();
+        return false;
+    }
+    connected = true;
+    return true;
+}
+
+bool moxPOP::Impl::sessionAlive()
+{
+    // After a message whose closing "." arrived, curl keeps the connection; a
+    // connection that ended inside the message is gone.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    return curl && curl_easy_getinfo(curl.get(), CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+           socket != CURL_SOCKET_BAD;
 }
 
 void moxPOP::Close()
 {
     if (d->inPerform) {
         d->abortRequested = true;
+        d->runner->abort();
         return;
     }
     d->closeSession();
+    d->reconnectPending = false;
 }
 
 int moxPOP::MessageCount()
@@ -285,6 +331,7 @@ int moxPOP::MessageCount(qint64 &totalBytes)
     }
     d->setError(ErrorNone, QString());
     d->abortRequested = false;
+    d->runner->clearAbort();
     if (!d->connected) {
         d->setError(ErrorNotConnected, "Keine Verbindung zum Postfach");
         return 0;
@@ -309,6 +356,13 @@ bool moxPOP::SaveMessage(int number, const QString &path)
     }
     d->setError(ErrorNone, QString());
     d->abortRequested = false;
+    d->runner->clearAbort();
+    if (!d->connected && d->reconnectPending) {
+        // The last message broke the session; this one gets a new one.
+        if (!d->open())
+            return false;
+        d->reconnectPending = false;
+    }
     if (!d->connected) {
         d->setError(ErrorNotConnected, "Keine Verbindung zum Postfach");
         return false;
@@ -324,8 +378,8 @@ bool moxPOP::SaveMessage(int number, const QString &path)
                                        .arg(MaxMessageBytes / (1024 * 1024)));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    AtomicFile file(path);
+    if (!file.open()) {
         d->setError(ErrorFile, QString("Datei \"%1\" kann nicht angelegt werden").arg(path));
         return false;
     }
@@ -339,13 +393,31 @@ bool moxPOP::SaveMessage(int number, const QString &path)
     const CURLcode code = d->perform(d->baseUrl + QByteArray::number(number));
     d->target = nullptr;
     if (code != CURLE_OK || d->abortRequested) {
-        file.cancelWriting();
+        file.cancel();
         d->failFromCurl(code, QString("Nachricht %1 konnte nicht geladen werden").arg(number));
         if (d->lastErrorNumber == ErrorNone)
             d->setError(ErrorAborted, "Übertragung abgebrochen");
-        // After a broken transfer the session is not trusted any more.
-        if (d->lastErrorNumber == ErrorAborted || d->lastErrorNumber == ErrorTooLarge)
+        // A cancel ends the session. After a message cut off, or one refused as
+        // too large halfway, the next message is fetched on a new session.
+        if (d->lastErrorNumber == ErrorAborted) {
             d->closeSession();
+        } else if (d->lastErrorNumber == ErrorTooLarge || !d->sessionAlive()) {
+            d->closeSession();
+            d->reconnectPending = true;
+        }
+        return false;
+    }
+    // curl reports success for a message cut off by a closed connection.
+    const bool complete = d->sessionAlive() && (size < 0 || d->received == size);
+    if (!complete) {
+        file.cancel();
+        d->setError(ErrorIncomplete, QString("Nachricht %1 kam nicht vollständig an (%2 von %3 Bytes) und wird nicht "
+                                             "gespeichert")
+                                         .arg(number)
+                                         .arg(d->received)
+                                         .arg(size));
+        d->closeSession();
+        d->reconnectPending = true;
         return false;
     }
     if (!file.commit()) {
@@ -357,8 +429,10 @@ bool moxPOP::SaveMessage(int number, const QString &path)
 
 void moxPOP::Abort()
 {
-    if (d->inPerform)
+    if (d->inPerform) {
         d->abortRequested = true;
+        d->runner->abort();
+    }
 }
 
 QString moxPOP::LastErrorText() const { return d->lastErrorText; }

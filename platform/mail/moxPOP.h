@@ -7,13 +7,16 @@
 // are emitted on that thread while a call runs, so a handler may call Abort.
 //
 // Connect logs in with USER/PASS (or SASL PLAIN when the server offers it). Port
-// 995 speaks TLS from the first byte; on other ports STLS is used whenever the
-// server offers it (a refused STLS fails Connect, never a plain log-in).
+// 995 speaks TLS from the first byte; on other ports STLS is required: a server
+// that does not offer it, or refuses it, fails Connect before the password goes.
 // Certificates and host names are always verified; the trusted
 // roots are the system's, or the PEM file of the setting "TLS"/"CAFile" when set.
 // SaveMessage stores the message byte for byte as the server sent it (RETR,
 // dot-unstuffed, CR LF kept) and never deletes anything on the server. A single
-// message larger than MaxMessageBytes is refused with a clear error.
+// message larger than MaxMessageBytes is refused with a clear error. A message is
+// saved only when it arrived whole (its closing "." line, and the size LIST gave);
+// otherwise no file is left and the next SaveMessage logs in anew, so one broken
+// or oversized message does not cost the rest of the mailbox.
 //
 // LastErrorNumber: 0 = no error, otherwise one of the Error values.
 class moxPOP : public QObject {
@@ -33,6 +36,7 @@ public:
         ErrorFile = 2010,       // the target file could not be written
         ErrorProtocol = 2011,   // the server answered -ERR or something unreadable
         ErrorTransfer = 2012,
+        ErrorIncomplete = 2013, // the connection ended before the message's closing "." line
     };
     static constexpr qint64 MaxMessageBytes = 50LL * 1024 * 1024;
 

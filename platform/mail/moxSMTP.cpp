@@ -1,9 +1,11 @@
 #include "platform/mail/moxSMTP.h"
 
-#include "platform/mail/CurlSupport.h"
+#include "platform/net/CurlRunner.h"
+#include "platform/net/CurlSupport.h"
 #include "platform/mail/MailComposer.h"
 
-#include <QSaveFile>
+#include "common/AtomicFile.h"
+
 #include <QScopeGuard>
 #include <memory>
 
@@ -33,12 +35,18 @@ struct moxSMTP::Impl {
     QString lastErrorText;
     int lastErrorNumber = 0;
     int timeoutSeconds = 30;
-    QByteArray lastSource;
+    QList<QByteArray> lastSource;
+    std::shared_ptr<void> lastSourceStorage;  // owns lastSource's bytes
 
+    // Declared before the handle: the handle's cleanup still closes its sockets through it.
+    std::unique_ptr<CurlRunner> runner;
     std::unique_ptr<CURL, CurlSupport::EasyDeleter> curl;
     bool connected = false;
     bool inPerform = false;
-    bool abortRequested = false;
+    std::atomic<bool> abortRequested{false};
+    // After a timeout or an abort the connection is closed without a QUIT that
+    // would wait for a server that does not answer.
+    bool spoiled = false;
     bool disconnectPending = false;
     // Protocol state seen through the debug callback.
     bool sawAuthSuccess = false;
@@ -50,8 +58,14 @@ struct moxSMTP::Impl {
     QByteArray lastReply;
     QByteArray lastRefusal;  // the last reply of 400 or more
     // The message being uploaded.
-    QByteArray upload;
+    // The message being uploaded, in pieces (the encoded attachments shared with
+    // the run's cache).
+    QList<QByteArray> upload;
+    qint64 uploadSize = 0;
+    qsizetype piece = 0;
+    qint64 pieceOffset = 0;
     qint64 offset = 0;
+    EncodedAttachments encoded;
     int lastPercent = -1;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -73,6 +87,11 @@ struct moxSMTP::Impl {
 };
 
 namespace {
+constexpr CurlSupport::ErrorNumbers kErrorNumbers{moxSMTP::ErrorRefused, moxSMTP::ErrorUnknownHost,
+                                                  moxSMTP::ErrorTimeout,  moxSMTP::ErrorTls,
+                                                  moxSMTP::ErrorAuth,     moxSMTP::ErrorAborted,
+                                                  moxSMTP::ErrorTransfer};
+
 size_t discardCallback(char *, size_t size, size_t count, void *) { return size * count; }
 
 int replyCode(const QByteArray &reply)
@@ -88,6 +107,8 @@ int replyCode(const QByteArray &reply)
 int moxSMTP::Impl::debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
     auto *d = static_cast<moxSMTP::Impl *>(user);
+    if (type != CURLINFO_TEXT)
+        d->runner->noteTraffic();
     if (type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT) {
         const QByteArray chunk(data, static_cast<qsizetype>(size));
         for (QByteArray line : chunk.split('\n')) {
@@ -102,7 +123,8 @@ int moxSMTP::Impl::debugCallback(CURL *, curl_infotype type, char *data, size_t 
         }
     } else if (type == CURLINFO_DATA_OUT && !d->dataSummarised) {
         d->dataSummarised = true;
-        emit d->q->LogLine(QString("[Nachrichtentext: %1 Bytes]\r\n").arg(d->upload.size()));
+        const QString summary = QString("[Nachrichtentext: %1 Bytes]\r\n").arg(d->uploadSize);
+        d->runner->onCaller([d, summary] { emit d->q->LogLine(summary); });
     }
     return 0;
 }
@@ -113,15 +135,25 @@ size_t moxSMTP::Impl::readCallback(char *buffer, size_t size, size_t count, void
     if (d->abortRequested)
         return CURL_READFUNC_ABORT;
     const qint64 room = static_cast<qint64>(size * count);
-    const qint64 length = qMin(room, d->upload.size() - d->offset);
-    if (length > 0)
-        memcpy(buffer, d->upload.constData() + d->offset, static_cast<size_t>(length));
+    qint64 length = 0;
+    while (length < room && d->piece < d->upload.size()) {
+        const QByteArray &current = d->upload.at(d->piece);
+        const qint64 n = qMin(room - length, current.size() - d->pieceOffset);
+        if (n > 0)
+            memcpy(buffer + length, current.constData() + d->pieceOffset, static_cast<size_t>(n));
+        length += n;
+        d->pieceOffset += n;
+        if (d->pieceOffset >= current.size()) {
+            ++d->piece;
+            d->pieceOffset = 0;
+        }
+    }
     d->offset += length;
     // Our own offset: curl's upload count grows with the dot-stuffing.
-    const int percent = d->upload.isEmpty() ? 100 : int(qBound(qint64(0), d->offset * 100 / d->upload.size(), qint64(100)));
+    const int percent = d->uploadSize == 0 ? 100 : int(qBound(qint64(0), d->offset * 100 / d->uploadSize, qint64(100)));
     if (percent != d->lastPercent) {
         d->lastPercent = percent;
-        emit d->q->Progress(percent);
+        d->runner->onCaller([d, percent] { emit d->q->Progress(percent); });
     }
     if (d->abortRequested)
         return CURL_READFUNC_ABORT;
@@ -140,7 +172,8 @@ void moxSMTP::Impl::onServerLine(const QByteArray &line)
 {
     // A protocol line reaches LogLine with its CR LF, as on the wire; the log
     // window inserts lines as they come.
-    emit q->LogLine(QString::fromUtf8(line) + QStringLiteral("\r\n"));
+    const QString text = QString::fromUtf8(line) + QStringLiteral("\r\n");
+    runner->onCaller([this, text] { emit q->LogLine(text); });
     replyInProgress += (replyInProgress.isEmpty() ? "" : " ") + line;
     // "250-..." continues a reply, "250 ..." ends it.
     if (line.size() >= 4 && line.at(3) == '-')
@@ -175,7 +208,8 @@ void moxSMTP::Impl::onClientLine(const QByteArray &line)
         starttlsSent = true;
     }
     secretExpected = false;
-    emit q->LogLine(QString::fromUtf8(shown) + QStringLiteral("\r\n"));
+    const QString text = QString::fromUtf8(shown) + QStringLiteral("\r\n");
+    runner->onCaller([this, text] { emit q->LogLine(text); });
 }
 
 CURLcode moxSMTP::Impl::perform()
@@ -183,7 +217,10 @@ CURLcode moxSMTP::Impl::perform()
     inPerform = true;
     errorBuffer[0] = 0;
     lastRefusal.clear();
-    const CURLcode code = curl_easy_perform(curl.get());
+    runner->setStallTimeout(timeoutSeconds);
+    CURLcode code = runner->perform(curl.get());
+    if (runner->stalled())
+        code = CURLE_OPERATION_TIMEDOUT;
     inPerform = false;
     return code;
 }
@@ -195,6 +232,8 @@ void moxSMTP::Impl::failFromCurl(CURLcode code, const QString &stage)
     CurlSupport::Failure failure = CurlSupport::classify(code);
     if (abortRequested)
         failure = CurlSupport::Failure::Aborted;
+    if (failure != CurlSupport::Failure::None && response < 400)
+        spoiled = true;
     if (failure == CurlSupport::Failure::Aborted) {
         setError(ErrorAborted, "Übertragung abgebrochen");
         return;
@@ -204,29 +243,32 @@ void moxSMTP::Impl::failFromCurl(CURLcode code, const QString &stage)
     const bool serverRefused = response >= 400 && replyCode(lastRefusal) == response;
     if (serverRefused)
         text += ": " + QString::fromUtf8(lastRefusal);
-    else if (errorBuffer[0])
-        text += " (" + QString::fromUtf8(errorBuffer) + ")";
-    int number = ErrorTransfer;
-    switch (failure) {
-    case CurlSupport::Failure::Refused: number = ErrorRefused; break;
-    case CurlSupport::Failure::UnknownHost: number = ErrorUnknownHost; break;
-    case CurlSupport::Failure::Timeout: number = ErrorTimeout; break;
-    case CurlSupport::Failure::Tls: number = ErrorTls; break;
-    case CurlSupport::Failure::Auth: number = ErrorAuth; break;
-    default: break;
-    }
-    setError(serverRefused ? int(response) : number, text);
+    else if (code == CURLE_USE_SSL_FAILED && useAuth)
+        text = QString("Der Server %1 bietet keine Verschlüsselung (STARTTLS) an; Benutzername und Passwort "
+                       "werden nicht unverschlüsselt gesendet")
+                   .arg(host);
+    // libcurl's own (English) words go to the protocol log only.
+    if (errorBuffer[0])
+        emit q->LogLine(QString::fromUtf8(errorBuffer) + QStringLiteral("\r\n"));
+    setError(serverRefused ? int(response) : kErrorNumbers.of(failure), text);
 }
 
 void moxSMTP::Impl::closeSession()
 {
     // Cleanup says QUIT on an open connection; its lines still reach LogLine.
+    if (spoiled && curl)
+        runner->dropConnections();
+    spoiled = false;
     curl.reset();
     connected = false;
     disconnectPending = false;
 }
 
-moxSMTP::moxSMTP(QObject *parent) : QObject(parent), d(std::make_unique<Impl>()) { d->q = this; }
+moxSMTP::moxSMTP(QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
+{
+    d->q = this;
+    d->runner = std::make_unique<CurlRunner>(this);
+}
 
 moxSMTP::~moxSMTP()
 {
@@ -289,6 +331,7 @@ bool moxSMTP::Connect()
     d->closeSession();
     d->clearError();
     d->abortRequested = false;
+    d->runner->clearAbort();
     d->sawAuthSuccess = false;
     d->secretExpected = false;
     d->starttlsSent = false;
@@ -296,7 +339,8 @@ bool moxSMTP::Connect()
     d->lastReply.clear();
     d->replyInProgress.clear();
 
-    // Port 465 is TLS from the first byte; elsewhere STARTTLS whenever offered.
+    // Port 465 is TLS from the first byte; elsewhere STARTTLS whenever offered,
+    // and required when a login will be sent.
     const bool implicitTls = d->port == 465;
     const QByteArray url = CurlSupport::buildUrl(implicitTls ? "smtps" : "smtp", d->host, d->port);
     if (url.isEmpty()) {
@@ -312,9 +356,10 @@ bool moxSMTP::Connect()
     CurlSupport::ensureInit();
     d->curl.reset(curl_easy_init());
     CURL *c = d->curl.get();
+    d->runner->attach(c);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(c, CURLOPT_USE_SSL, implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
+    curl_easy_setopt(c, CURLOPT_USE_SSL, implicitTls || d->useAuth ? CURLUSESSL_ALL : CURLUSESSL_TRY);
     CurlSupport::applyTransport(c, d->timeoutSeconds);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, d->errorBuffer);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
@@ -374,7 +419,9 @@ int moxSMTP::Send()
     }
     d->clearError();
     d->abortRequested = false;
+    d->runner->clearAbort();
     d->lastSource.clear();
+    d->lastSourceStorage.reset();
     if (!d->connected || !d->curl) {
         d->setError(ErrorNotConnected, "Keine Verbindung zum Mailserver");
         return 0;
@@ -394,8 +441,13 @@ int moxSMTP::Send()
     m.readReceipt = d->readReceipt;
     m.attachments = d->attachments;
     m.zipThresholdKb = d->zipThreshold;
+    m.encoded = &d->encoded;
     MailComposer composer;
-    const QByteArray source = composer.compose(m);
+    const QList<QByteArray> source = composer.composePieces(m);
+    const std::shared_ptr<void> storage = composer.storage();
+    qint64 sourceSize = 0;
+    for (const QByteArray &piece : source)
+        sourceSize += piece.size();
     if (source.isEmpty()) {
         d->setError(composer.problem() == MailComposer::Problem::Attachment ? ErrorAttachment : ErrorInvalidMessage,
                     composer.errorText());
@@ -403,10 +455,11 @@ int moxSMTP::Send()
     }
 
     CURL *c = d->curl.get();
-    const QByteArray from = "<" + d->fromAddress.toUtf8() + ">";
-    curl_slist *recipients = curl_slist_append(nullptr, ("<" + d->recipient.toUtf8() + ">").constData());
-    if (!d->copyTo.isEmpty())
-        recipients = curl_slist_append(recipients, ("<" + d->copyTo.toUtf8() + ">").constData());
+    // The envelope takes the addresses as the header has them (trimmed, domain in ASCII).
+    const QByteArray from = "<" + composer.envelopeFrom() + ">";
+    curl_slist *recipients = curl_slist_append(nullptr, ("<" + composer.envelopeRecipient() + ">").constData());
+    if (!composer.envelopeCopyTo().isEmpty())
+        recipients = curl_slist_append(recipients, ("<" + composer.envelopeCopyTo() + ">").constData());
     const auto freeRecipients = qScopeGuard([&] {
         if (d->curl) {
             curl_easy_setopt(d->curl.get(), CURLOPT_MAIL_RCPT, nullptr);
@@ -417,8 +470,11 @@ int moxSMTP::Send()
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source.size()));
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(sourceSize));
     d->upload = source;
+    d->uploadSize = sourceSize;
+    d->piece = 0;
+    d->pieceOffset = 0;
     d->offset = 0;
     d->lastPercent = -1;
     d->dataSummarised = false;
@@ -439,13 +495,17 @@ int moxSMTP::Send()
     }
     d->upload.clear();
     d->lastSource = source;
+    d->lastSourceStorage = storage;
     if (d->disconnectPending)
         d->closeSession();
     emit MessageSent(d->recipient);
 
     if (!d->archiveFile.isEmpty()) {
-        QSaveFile archive(d->archiveFile);
-        if (!archive.open(QIODevice::WriteOnly) || archive.write(source) != source.size() || !archive.commit()) {
+        AtomicFile archive(d->archiveFile);
+        bool written = archive.open();
+        for (const QByteArray &piece : source)
+            written = written && archive.write(piece);
+        if (!written || !archive.commit()) {
             // The message went out; only its copy is missing.
             d->setError(ErrorArchive, QString("Archivkopie \"%1\" konnte nicht geschrieben werden").arg(d->archiveFile));
             emit LogLine("Archivkopie konnte nicht geschrieben werden: " + d->archiveFile + "\r\n");
@@ -459,6 +519,7 @@ void moxSMTP::Disconnect()
     if (d->inPerform) {
         d->abortRequested = true;
         d->disconnectPending = true;
+        d->runner->abort();
         return;
     }
     d->closeSession();
@@ -466,11 +527,19 @@ void moxSMTP::Disconnect()
 
 void moxSMTP::Abort()
 {
-    if (d->inPerform)
+    if (d->inPerform) {
         d->abortRequested = true;
+        d->runner->abort();
+    }
 }
 
 QString moxSMTP::LastErrorText() const { return d->lastErrorText; }
 int moxSMTP::LastErrorNumber() const { return d->lastErrorNumber; }
 void moxSMTP::setTimeoutSeconds(int seconds) { d->timeoutSeconds = seconds; }
-QByteArray moxSMTP::lastMessageSource() const { return d->lastSource; }
+QByteArray moxSMTP::lastMessageSource() const
+{
+    QByteArray whole;
+    for (const QByteArray &piece : d->lastSource)
+        whole += piece;
+    return whole;
+}

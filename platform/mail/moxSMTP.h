@@ -10,7 +10,8 @@
 // while a call runs, so a handler may call Abort.
 //
 // Transport security: port 465 speaks TLS from the first byte; on any other port
-// STARTTLS is used whenever the server offers it. Certificates and host names are
+// STARTTLS is used whenever the server offers it, and with UseAuth it is required:
+// a server without it is refused before the login goes out. Certificates and host names are
 // always verified; there is no switch to turn that off. The trusted roots are the
 // system's, or only the PEM file named by the setting "TLS"/"CAFile" when that is
 // set (tests point it at a CA they make). A TLS failure never falls back to plain,

@@ -5,6 +5,7 @@
 #include "platform/widgets/HTMLedLinkDialog.h"
 #include "platform/widgets/HTMLedPage.h"
 #include "platform/widgets/HTMLedToolBar.h"
+#include "platform/ftp/moxftp10.h"
 
 #include "common/AtomicFile.h"
 #include "common/Prompt.h"
@@ -30,9 +31,6 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#ifdef ORVANE_HAVE_FTP
-#include "platform/ftp/moxftp10.h"
-#endif
 
 namespace {
 // setHtml goes through a data URL, which is limited to 2 MB.
@@ -561,7 +559,6 @@ bool HTMLed::UploadImages()
     const QVariantList images = d->run(QStringLiteral("__htmled.localImages()")).toList();
     if (images.isEmpty())
         return true;
-#ifdef ORVANE_HAVE_FTP
     QString host = d->ftpServer.trimmed();
     int port = 21;
     if (const qsizetype colon = host.lastIndexOf(u':'); colon > 0 && !host.contains(u']')) {
@@ -617,10 +614,6 @@ bool HTMLed::UploadImages()
     if (anyChanged)
         d->changed();
     return all;
-#else
-    d->uploadError = QStringLiteral("Das Hochladen von Bildern ist nicht verfügbar.");
-    return false;
-#endif
 }
 
 QString HTMLed::lastUploadError() const { return d->uploadError; }

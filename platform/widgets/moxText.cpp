@@ -1,6 +1,7 @@
 #include "platform/widgets/moxText.h"
 
 #include "common/AnsiCodec.h"
+#include "common/AtomicFile.h"
 #include "common/Prompt.h"
 #include "platform/widgets/Captions.h"
 #include "platform/widgets/PasswordEcho.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QToolButton>
@@ -608,11 +608,8 @@ void moxText::saveHistory() const
             out += (e.startsWith(u'[') || e.startsWith(u'\\') ? QStringLiteral("\\") : QString()) + e
                    + QStringLiteral("\r\n");
     }
-    QSaveFile f(m_historyFile);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(out.toUtf8());
-        f.commit();
-    }
+    // A history that cannot be stored is only a convenience lost; the old file stays.
+    AtomicFile::writeWhole(m_historyFile, out.toUtf8());
 }
 
 void moxText::rememberText()
@@ -643,11 +640,7 @@ void moxText::rememberText()
 
 bool moxText::SaveToFile(const QString &path) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(Text().toUtf8());
-    return f.commit();
+    return AtomicFile::writeWhole(path, Text().toUtf8());
 }
 
 bool moxText::LoadFromFile(const QString &path)

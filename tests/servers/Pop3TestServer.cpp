@@ -72,8 +72,11 @@ QStringList Pop3TestServer::mailboxFiles() const
     return out;
 }
 
-bool Pop3TestServer::start(const Options &options)
+bool Pop3TestServer::start(const Options &given)
 {
+    Options options = given;
+    if (!options.certificates && !options.plainLogin)
+        options.certificates = TestCertificates::sharedTrusted();
     const Options previous = m_options;
     m_options = options;
     if (previous.user != options.user && m_added > 0) {

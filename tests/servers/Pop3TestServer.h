@@ -25,7 +25,10 @@ public:
     struct Options {
         QString user = "abo";
         QString password = "pop-geheim";
+        // The client logs in only over TLS: without certificates the shared test
+        // ones are used (STLS), unless plainLogin.
         const TestCertificates *certificates = nullptr;
+        bool plainLogin = false;
         bool implicitTls = false;  // with certificates: TLS from the first byte
         int port = 0;              // 0 = a free one
     };

@@ -11,8 +11,12 @@
 SmtpTestServer::SmtpTestServer() = default;
 SmtpTestServer::~SmtpTestServer() { stop(); }
 
-bool SmtpTestServer::start(const Options &options)
+bool SmtpTestServer::start(const Options &given)
 {
+    Options options = given;
+    // The clients send a login only over TLS.
+    if (!options.user.isEmpty() && !options.certificates && !options.plainLogin)
+        options.certificates = TestCertificates::sharedTrusted();
     QDir(m_dir.path()).mkpath("messages");
     QStringList args{QString(TESTSERVERS_SCRIPT_DIR) + "/smtp_server.py", "--outdir", m_dir.path() + "/messages"};
     if (!options.user.isEmpty())

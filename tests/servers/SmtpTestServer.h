@@ -29,7 +29,8 @@ class TestCertificates;
 class SmtpTestServer {
 public:
     struct Options {
-        QString user;        // AUTH offered when not empty
+        QString user;        // AUTH offered when not empty; then STARTTLS with the shared
+                             // test certificates unless certificates or plainLogin say otherwise
         QString password;
         const TestCertificates *certificates = nullptr;
         bool starttls = true;        // with certificates: offer STARTTLS
@@ -39,6 +40,7 @@ public:
         bool refuseStarttls = false; // with certificates: STARTTLS offered, then answered "454"
         QStringList rejectRecipients;// answered "550" at RCPT
         QStringList authMechanisms;  // offer only these ("PLAIN", "LOGIN"); empty = both
+        bool plainLogin = false;     // AUTH offered without any TLS (a client must refuse it)
         int port = 0;                // 0 = a free one
     };
 

@@ -1,5 +1,7 @@
 #include "tests/servers/TestCertificates.h"
 
+#include "common/Settings.h"
+
 #include <QFile>
 #include <QProcess>
 
@@ -54,4 +56,19 @@ bool TestCertificates::run(const QStringList &arguments)
         return false;
     }
     return true;
+}
+
+const TestCertificates &TestCertificates::shared()
+{
+    static const TestCertificates certificates;
+    return certificates;
+}
+
+const TestCertificates *TestCertificates::sharedTrusted()
+{
+    const TestCertificates &c = shared();
+    if (!c.ok())
+        return nullptr;
+    Settings::set("TLS", "CAFile", c.caFile());
+    return &c;
 }

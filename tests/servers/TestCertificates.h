@@ -10,6 +10,11 @@
 class TestCertificates {
 public:
     TestCertificates();
+    // One set for the whole test process, made on first use.
+    static const TestCertificates &shared();
+    // The shared set, with the setting "TLS"/"CAFile" pointed at its CA: what a
+    // server fixture uses when a test logs in without naming certificates.
+    static const TestCertificates *sharedTrusted();
     bool ok() const { return m_ok; }
     QString errorText() const { return m_error; }
 

@@ -10,6 +10,7 @@ connection (login, certificate check) can be tested against this server.
 """
 import argparse
 import logging
+import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -27,6 +28,10 @@ def main():
     p.add_argument("--passive-from", type=int, default=0)
     p.add_argument("--passive-to", type=int, default=0)
     p.add_argument("--log")
+    p.add_argument("--anonymous", action="store_true",
+                   help="also take an anonymous login, with write rights in --home")
+    p.add_argument("--truncate-uploads", type=int, default=-1,
+                   help="cut every received file to this many bytes (and still answer 226)")
     p.add_argument("--dead-passive", action="store_true",
                    help="refuse EPSV and answer PASV with a port where nothing listens")
     p.add_argument("--cut-upload-after", type=int, default=0,
@@ -38,6 +43,8 @@ def main():
 
     authorizer = DummyAuthorizer()
     authorizer.add_user(a.user, a.password, a.home, perm="elradfmwMT")
+    if a.anonymous:
+        authorizer.add_anonymous(a.home, perm="elradfmwMT")
     if a.cert:
         from pyftpdlib.handlers import TLS_FTPHandler
         handler = TLS_FTPHandler
@@ -63,6 +70,14 @@ def main():
                 self.respond("227 Entering passive mode (127,0,0,1,%d,%d)." % (port // 256, port % 256))
 
         handler = DeadPassiveHandler
+    if a.truncate_uploads >= 0:
+        base = handler
+
+        class TruncatingHandler(base):
+            def on_file_received(self, file):
+                os.truncate(file, a.truncate_uploads)
+
+        handler = TruncatingHandler
     if a.cut_upload_after:
         from pyftpdlib.handlers import DTPHandler
         limit = a.cut_upload_after

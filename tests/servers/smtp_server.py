@@ -87,6 +87,8 @@ def main():
         return server_class(handler,
                     hostname="testserver.local",
                     decode_data=False,
+                    # Room for a 200 MB attachment (the default is 32 MB).
+                    data_size_limit=512 * 1024 * 1024,
                     tls_context=ctx if a.starttls else None,
                     require_starttls=False,
                     authenticator=authenticator if a.user is not None else None,

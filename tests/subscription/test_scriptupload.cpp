@@ -143,18 +143,22 @@ TEST_F(ScriptUploadTest, FailedConnectionAsksAndRetryRunsAgain)
 {
     struct Case {
         const char *what;
+        QString user;
         QString port;
         QString password;
     };
+    // The test server takes anonymous logins in plain; a named user is refused
+    // there, since a login goes only over TLS.
     const Case cases[] = {
-        {"wrong password", QString::number(m_server.port()), "falsch"},
-        {"no number in the port box", "", m_server.password()},
-        {"letters in the port box", "einundzwanzig", m_server.password()},
+        {"login without TLS", "webmaster", QString::number(m_server.port()), "falsch"},
+        {"no number in the port box", m_server.user(), "", m_server.password()},
+        {"letters in the port box", m_server.user(), "einundzwanzig", m_server.password()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         m_dialog->txtStatus->setText("");
         m_prompt.clear();
+        m_dialog->txtUserName->setText(c.user);
         m_dialog->txtPort->setText(c.port);
         m_dialog->txtPassword->setText(c.password);
         m_prompt.answer(Prompt::Answer::Retry);

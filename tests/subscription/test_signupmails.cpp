@@ -3,6 +3,7 @@
 // afterwards, changes only as intended, byte for byte.
 #include "subscription/anabmeldung1.h"
 #include "tests/servers/Pop3TestServer.h"
+#include "tests/servers/TestCertificates.h"
 #include "tests/workbench/recipients/RecipientWindow.h"
 
 #include "common/AnsiCodec.h"
@@ -71,6 +72,8 @@ TEST(HostileSignUpMails, ChangeTheListFileOnlyAsIntended)
         server.addMessage(c.mail);
         ASSERT_TRUE(server.start()) << server.errorText().toStdString();
         RecipientWindow w(kThreeRows);
+        // The log-in goes over STLS; the window's fresh settings trust the test CA.
+        Settings::set("TLS", "CAFile", TestCertificates::shared().caFile());
         Settings::set("POP3", "Server", "127.0.0.1");
         Settings::set("POP3", "Port", QString::number(server.port()));
         Settings::set("POP3", "User", server.user());

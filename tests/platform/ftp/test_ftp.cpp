@@ -16,11 +16,8 @@ inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << tex
 
 namespace {
 
-TestCertificates &certificates()
-{
-    static TestCertificates certs;
-    return certs;
-}
+// The set the server fixtures use by default, so one CA file trusts them all.
+const TestCertificates &certificates() { return TestCertificates::shared(); }
 
 QByteArray readAll(const QString &path)
 {
@@ -37,10 +34,12 @@ protected:
         FTPSetTimeout(5);
     }
 
-    void startServer(bool tls = false)
+    // With login, a user logs in over AUTH TLS; otherwise anonymously in plain.
+    void startServer(bool login = false)
     {
         FtpTestServer::Options options;
-        if (tls)
+        options.login = login;
+        if (login)
             options.certificates = &certificates();
         ASSERT_TRUE(server.start(options)) << server.errorText().toStdString();
         QDir().mkpath(server.root() + "/html/verzeichnis");
@@ -120,7 +119,7 @@ TEST_F(FtpTest, UploadsInEveryModeToTheGivenPath)
 
 TEST_F(FtpTest, ConnectFailuresGiveNoConnection)
 {
-    startServer();
+    startServer(true);
     // A listener that never greets: the connect must time out, not hang.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
@@ -148,7 +147,47 @@ TEST_F(FtpTest, ConnectFailuresGiveNoConnection)
         EXPECT_EQ(FTPStatusCode(), c.expectedCode) << FTPStatusMsg().toStdString();
         EXPECT_FALSE(FTPStatusMsg().isEmpty());
         EXPECT_FALSE(FTPStatusMsg().contains(server.password()));
+        // libcurl's own English words stay out of the message.
+        EXPECT_FALSE(FTPStatusMsg().contains("Failed") || FTPStatusMsg().contains("after ")) << FTPStatusMsg().toStdString();
     }
+}
+
+TEST_F(FtpTest, ALoginIsNeverSentWithoutTls)
+{
+    // The server takes a login but offers no AUTH TLS: refused before PASS.
+    FtpTestServer::Options options;
+    options.login = true;
+    options.certificates = nullptr;
+    options.plainLogin = true;
+    ASSERT_TRUE(server.start(options)) << server.errorText().toStdString();
+    EXPECT_LT(FTPConnect("127.0.0.1", server.user(), server.password(), server.port()), 1);
+    EXPECT_EQ(FTPStatusCode(), FtpErrorTls) << FTPStatusMsg().toStdString();
+    EXPECT_TRUE(FTPStatusMsg().contains("unverschlüsselt")) << FTPStatusMsg().toStdString();
+    QFile log(server.logFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray dialogue = log.readAll();
+    EXPECT_FALSE(dialogue.contains("<- USER ")) << dialogue.constData();
+    EXPECT_FALSE(dialogue.contains("<- PASS ")) << dialogue.constData();
+    // Without a login, plain stays allowed.
+    const int connection = FTPConnect("127.0.0.1", "", "", server.port());
+    EXPECT_GE(connection, 1) << FTPStatusMsg().toStdString();
+    FTPQuit(connection);
+}
+
+TEST_F(FtpTest, AnUploadCountsOnlyWhenTheServerHoldsEveryByte)
+{
+    // The server answers 226 but keeps only the first 100 bytes.
+    FtpTestServer::Options options;
+    options.truncateUploads = 100;
+    ASSERT_TRUE(server.start(options)) << server.errorText().toStdString();
+    QDir().mkpath(server.root() + "/html");
+    const QString file = local("sendescript.php", QByteArray(1339, 'x'));
+    const int connection = FTPConnect("127.0.0.1", server.user(), server.password(), server.port());
+    ASSERT_GE(connection, 1) << FTPStatusMsg().toStdString();
+    EXPECT_EQ(FTPFileUpload(connection, 0, "127.0.0.1", "/html/sendescript.php", file, FtpModeBinary), 0);
+    EXPECT_EQ(FTPStatusCode(), FtpErrorIncomplete) << FTPStatusMsg().toStdString();
+    EXPECT_TRUE(FTPStatusMsg().contains("100 von 1339")) << FTPStatusMsg().toStdString();
+    FTPQuit(connection);
 }
 
 TEST_F(FtpTest, FailedUploadsCreateNothing)

@@ -1,10 +1,12 @@
 // moxPOP against a real POP3 server (Dovecot) on 127.0.0.1.
 #include "common/Settings.h"
 #include "platform/mail/moxPOP.h"
+#include "tests/servers/FaultPeer.h"
 #include "tests/servers/Pop3TestServer.h"
 #include "tests/servers/ServerProcess.h"
 #include "tests/servers/StlsRefusingPop3Server.h"
 #include "tests/servers/TestCertificates.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -14,11 +16,8 @@
 
 namespace {
 
-TestCertificates &certificates()
-{
-    static TestCertificates certs;
-    return certs;
-}
+// The set the server fixtures use by default, so one CA file trusts them all.
+const TestCertificates &certificates() { return TestCertificates::shared(); }
 
 QByteArray readAll(const QString &path)
 {
@@ -276,6 +275,82 @@ TEST_F(PopTest, RefusedStlsNeverFallsBackToPlain)
     EXPECT_FALSE(received.contains("pop-geheim")) << received.constData();
     EXPECT_FALSE(received.contains(QByteArray("\0abo\0pop-geheim", 15).toBase64())) << received.constData();
     EXPECT_FALSE(received.contains("PASS")) << received.constData();
+}
+
+// Message 2 of the scripted peer breaks; 1 and 3 are whole. A broken message
+// leaves no file, fails with its own number, and message 3 still arrives (on a
+// new connection).
+TEST_F(PopTest, ABrokenMessageIsNotSavedAndTheNextComesOnANewConnection)
+{
+    struct Case {
+        const char *fault;
+        int expected;
+    } cases[] = {
+        {"drop-retr", moxPOP::ErrorIncomplete},
+        {"understate", moxPOP::ErrorTooLarge},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault);
+        FaultPeer peer;
+        ASSERT_TRUE(peer.start("pop3", c.fault)) << peer.errorText().toStdString();
+        pop.setHost("127.0.0.1");
+        pop.setPort(peer.port());
+        pop.setUserName("abo");
+        pop.setPassword("pop-geheim");
+        ASSERT_TRUE(pop.Connect()) << pop.LastErrorText().toStdString();
+        ASSERT_EQ(pop.MessageCount(), 3);
+        const QString dir = env.file("mail_in/");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(pop.SaveMessage(1, dir + "1.txt")) << pop.LastErrorText().toStdString();
+        EXPECT_FALSE(pop.SaveMessage(2, dir + "2.txt"));
+        EXPECT_EQ(pop.LastErrorNumber(), c.expected) << pop.LastErrorText().toStdString();
+        EXPECT_FALSE(QFile::exists(dir + "2.txt"));
+        EXPECT_TRUE(pop.SaveMessage(3, dir + "3.txt")) << pop.LastErrorText().toStdString();
+        EXPECT_TRUE(readAll(dir + "3.txt").startsWith("From: drei@example.org")) << readAll(dir + "3.txt").constData();
+        pop.Close();
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList({"1.txt", "3.txt"}));
+        EXPECT_TRUE(peer.receivedLines().contains("2 RETR 3")) << peer.receivedLines().constData();
+        QDir(dir).removeRecursively();
+    }
+}
+
+TEST_F(PopTest, NoLoginWithoutTls)
+{
+    FaultPeer peer;
+    ASSERT_TRUE(peer.start("pop3", "no-stls")) << peer.errorText().toStdString();
+    pop.setHost("127.0.0.1");
+    pop.setPort(peer.port());
+    pop.setUserName("abo");
+    pop.setPassword("pop-geheim");
+    EXPECT_FALSE(pop.Connect());
+    EXPECT_EQ(pop.LastErrorNumber(), moxPOP::ErrorTls) << pop.LastErrorText().toStdString();
+    EXPECT_TRUE(pop.LastErrorText().contains("unverschlüsselt")) << pop.LastErrorText().toStdString();
+    const QByteArray received = peer.receivedLines();
+    EXPECT_TRUE(received.contains("CAPA")) << received.constData();
+    EXPECT_FALSE(received.contains("USER")) << received.constData();
+    EXPECT_FALSE(received.contains("PASS")) << received.constData();
+    EXPECT_FALSE(received.contains("AUTH")) << received.constData();
+}
+
+TEST_F(PopTest, AFullDiskSavesNothingAndSaysSo)
+{
+    const QList<QByteArray> messages = sampleMessages();
+    startServer(messages);
+    FullDisk disk;
+    ASSERT_TRUE(pop.Connect()) << pop.LastErrorText().toStdString();
+    ASSERT_EQ(pop.MessageCount(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        bool saved = true;
+        {
+            FullDisk::Writing full(disk);
+            saved = pop.SaveMessage(n, disk.path(QString::number(n) + ".txt"));
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(pop.LastErrorNumber(), moxPOP::ErrorFile) << pop.LastErrorText().toStdString();
+    }
+    pop.Close();
+    EXPECT_TRUE(disk.files().isEmpty()) << disk.files().join(", ").toStdString();
 }
 
 }

@@ -22,11 +22,8 @@ namespace {
 const QString kUser = "versand@example.org";
 const QString kPassword = "Sehr-Geheim-42";
 
-TestCertificates &certificates()
-{
-    static TestCertificates certs;
-    return certs;
-}
+// The set the server fixtures use by default, so one CA file trusts them all.
+const TestCertificates &certificates() { return TestCertificates::shared(); }
 
 class SmtpTest : public ::testing::Test {
 protected:
@@ -87,6 +84,13 @@ TEST_F(SmtpTest, ConnectFailsWithTheRightKindOfError)
     ASSERT_TRUE(authServer.start(authOptions)) << authServer.errorText().toStdString();
     SmtpTestServer plainServer;
     ASSERT_TRUE(plainServer.start()) << plainServer.errorText().toStdString();
+    // AUTH offered without STARTTLS: the password would travel in plain.
+    SmtpTestServer plainAuthServer;
+    SmtpTestServer::Options plainAuthOptions;
+    plainAuthOptions.user = kUser;
+    plainAuthOptions.password = kPassword;
+    plainAuthOptions.plainLogin = true;
+    ASSERT_TRUE(plainAuthServer.start(plainAuthOptions)) << plainAuthServer.errorText().toStdString();
     SmtpTestServer tlsServer;
     SmtpTestServer::Options tlsOptions;
     tlsOptions.certificates = &certificates();
@@ -109,8 +113,10 @@ TEST_F(SmtpTest, ConnectFailsWithTheRightKindOfError)
         {"empty host", "", 25, false, "", certificates().caFile(), moxSMTP::ErrorUnknownHost},
         {"host with a path", "127.0.0.1/x", 25, false, "", certificates().caFile(), moxSMTP::ErrorUnknownHost},
         {"bad password", "127.0.0.1", authServer.port(), true, "falsch", certificates().caFile(), 535},
-        {"login wanted, server offers none", "127.0.0.1", plainServer.port(), true, kPassword, certificates().caFile(),
-         moxSMTP::ErrorAuth},
+        {"login wanted, server offers neither AUTH nor TLS", "127.0.0.1", plainServer.port(), true, kPassword,
+         certificates().caFile(), moxSMTP::ErrorTls},
+        {"login wanted, server offers AUTH without TLS", "127.0.0.1", plainAuthServer.port(), true, kPassword,
+         certificates().caFile(), moxSMTP::ErrorTls},
         {"server never greets", "127.0.0.1", silent.serverPort(), false, "", certificates().caFile(), moxSMTP::ErrorTimeout},
         {"certificate of an unknown CA", "127.0.0.1", tlsServer.port(), false, "", certificates().otherCaFile(),
          moxSMTP::ErrorTls},
@@ -129,11 +135,26 @@ TEST_F(SmtpTest, ConnectFailsWithTheRightKindOfError)
         EXPECT_FALSE(smtp.Connect());
         EXPECT_EQ(smtp.LastErrorNumber(), c.expectedNumber) << smtp.LastErrorText().toStdString();
         EXPECT_FALSE(smtp.LastErrorText().isEmpty());
+        // German only: libcurl's own words go to the protocol log.
+        EXPECT_FALSE(smtp.LastErrorText().contains("Failed") || smtp.LastErrorText().contains("after "))
+            << smtp.LastErrorText().toStdString();
         // A failed connect leaves nothing to send on.
         EXPECT_LT(smtp.Send(), 1);
         smtp.Disconnect();
     }
     EXPECT_TRUE(plainServer.messages().isEmpty());
+
+    // Refused before the login goes out.
+    log.clear();
+    Settings::set("TLS", "CAFile", certificates().caFile());
+    smtp.setPort(plainAuthServer.port());
+    smtp.setHost("127.0.0.1");
+    smtp.setUseAuth(true);
+    smtp.setPassword(kPassword);
+    EXPECT_FALSE(smtp.Connect());
+    EXPECT_TRUE(smtp.LastErrorText().contains("unverschlüsselt")) << smtp.LastErrorText().toStdString();
+    EXPECT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.filter(QRegularExpression("^AUTH ")).isEmpty()) << log.join("\n").toStdString();
 }
 
 TEST_F(SmtpTest, SentMessageCarriesHeadersPartsAndAttachment)
@@ -179,9 +200,9 @@ TEST_F(SmtpTest, SentMessageCarriesHeadersPartsAndAttachment)
     smtp.Disconnect();
     ASSERT_GE(result, 1) << smtp.LastErrorText().toStdString();
     EXPECT_EQ(order, QStringList({"sent", "returned"}));
-    // Connect and Send share one connection: one greeting, one EHLO.
-    EXPECT_EQ(log.filter(QRegularExpression("^220 ")).size(), 1) << log.join("\n").toStdString();
-    EXPECT_EQ(log.filter(QRegularExpression("^EHLO ")).size(), 1);
+    // Connect and Send share one connection: one STARTTLS, EHLO before and after it.
+    EXPECT_EQ(log.filter(QRegularExpression("^STARTTLS")).size(), 1) << log.join("\n").toStdString();
+    EXPECT_EQ(log.filter(QRegularExpression("^EHLO ")).size(), 2);
     EXPECT_EQ(smtp.Recipient(), "leser@example.com");
 
     ASSERT_EQ(server.messages().size(), 1);

@@ -1,4 +1,4 @@
-#include "platform/mail/CurlSupport.h"
+#include "platform/net/CurlSupport.h"
 
 #include "common/Settings.h"
 
@@ -14,8 +14,43 @@ void ensureInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+namespace {
+
+// TLS sessions and resolved names shared by every handle of the process, so the
+// send run's many connections to one server resume TLS instead of a full
+// handshake each. Handles run on worker threads: the share locks.
+struct Share {
+    CURLSH *handle = nullptr;
+    std::mutex locks[CURL_LOCK_DATA_LAST];
+    Share()
+    {
+        handle = curl_share_init();
+        curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &Share::lock);
+        curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
+        curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+    static void lock(CURL *, curl_lock_data data, curl_lock_access, void *user)
+    {
+        static_cast<Share *>(user)->locks[data].lock();
+    }
+    static void unlock(CURL *, curl_lock_data data, void *user) { static_cast<Share *>(user)->locks[data].unlock(); }
+};
+
+CURLSH *share()
+{
+    // Never freed: handles may outlive any static destructor order.
+    static Share *s = new Share;
+    return s->handle;
+}
+
+}  // namespace
+
 void applyTransport(CURL *curl, int timeoutSeconds)
 {
+    ensureInit();
+    curl_easy_setopt(curl, CURLOPT_SHARE, share());
     const long t = timeoutSeconds > 0 ? timeoutSeconds : 30;
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -25,10 +60,12 @@ void applyTransport(CURL *curl, int timeoutSeconds)
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
         curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     }
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, t);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, t);
+    // A little behind the runner's own stall check, which ends a stall at once
+    // and without a second wait for QUIT; these hold where no event loop runs.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, t + 2);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, t + 2);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, t);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, t + 2);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
 }
 
@@ -110,6 +147,21 @@ Failure classify(CURLcode code)
     default:
         return Failure::Transfer;
     }
+}
+
+int ErrorNumbers::of(Failure failure) const
+{
+    switch (failure) {
+    case Failure::None: return 0;
+    case Failure::Refused: return refused;
+    case Failure::UnknownHost: return unknownHost;
+    case Failure::Timeout: return timeout;
+    case Failure::Tls: return tls;
+    case Failure::Auth: return auth;
+    case Failure::Aborted: return aborted;
+    case Failure::Transfer: return transfer;
+    }
+    return transfer;
 }
 
 QString describe(Failure failure, const QString &host, int port)

@@ -1,5 +1,7 @@
 #pragma once
-// Shared libcurl plumbing of the mail and FTP clients (internal to platform/).
+// The one place where libcurl is set up for the mail and FTP clients: global
+// init, TLS and CA rules, timeouts, URLs, and the mapping of curl results to
+// each client's error numbers.
 #include <QByteArray>
 #include <QString>
 #include <curl/curl.h>
@@ -24,6 +26,18 @@ QByteArray buildUrl(const char *scheme, const QString &host, int port, const QSt
 bool hasControlCharacter(const QString &text);
 
 Failure classify(CURLcode code);
+
+// A client's own numbers for the failure kinds (moxSMTP 1001..., moxPOP 2001..., FTP 3001...).
+struct ErrorNumbers {
+    int refused;
+    int unknownHost;
+    int timeout;
+    int tls;
+    int auth;
+    int aborted;
+    int transfer;
+    int of(Failure failure) const;
+};
 
 // German text of a failure kind (host and port fill in where it helps).
 QString describe(Failure failure, const QString &host, int port);
