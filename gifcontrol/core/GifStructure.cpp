@@ -32,10 +32,11 @@ qsizetype skipSubBlocks(const Bytes &b, qsizetype p)
 
 quint32 rgbNumber(const GifRgb &c) { return c.red + 256u * c.green + 65536u * c.blue; }
 
-// The changed entry goes into the frame's table and, for the global table, into
-// the current global palette that later frames copy. The bytes stay those of
-// the file, so reading them again gives the same frames.
-void applyFixUp(GifScreenInfo &screen, GifFrameInfo &f, const GifPalette &scratch,
+// The changed entry goes into this frame's table only: a later frame on the
+// global table may draw the same index as an opaque colour and must see the
+// file's colour there. The bytes stay those of the file, so reading them again
+// gives the same frames.
+void applyFixUp(const GifScreenInfo &screen, GifFrameInfo &f, const GifPalette &scratch,
                 const GifFixUpOptions &options)
 {
     if (!options.enabled || !f.transparent || (!f.localTable && !screen.globalTable))
@@ -60,8 +61,6 @@ void applyFixUp(GifScreenInfo &screen, GifFrameInfo &f, const GifPalette &scratc
     const quint32 c = GifStructure::uniqueColour(wanted & 0xFFFFFF, table, entries, index);
     const GifRgb colour{quint8(c & 255), quint8((c >> 8) & 255), quint8((c >> 16) & 255)};
     f.palette[index] = colour;
-    if (!f.localTable)
-        screen.globalPalette[index] = colour;
 }
 
 void readTable(const Bytes &b, qsizetype at, int entries, GifPalette &into)
@@ -241,8 +240,7 @@ QByteArray GifStructure::frameFile(const QByteArray &bytes, const std::vector<Gi
     } else if (screenPacked & 0x80) {
         entries = 2 << (screenPacked & 7);
     }
-    // The table as it stood when this frame was read: later frames' fix-ups of
-    // the global table do not reach back.
+    // The frame's own table, with its own fix-up; no other frame's reaches it.
     out.resize(13 + 3 * qsizetype(entries));
     char *table = out.data() + 13;
     for (int i = 0; i < entries; ++i) {

@@ -20,14 +20,14 @@ public:
     // any 16-bit value.
     static constexpr qint64 kMaxPixels = qint64(64) * 1024 * 1024;
 
-    // Reads the screen and every frame; the fix-ups go into the frames' tables and
-    // the screen's palette, never into bytes. Frames found before a failure stay
+    // Reads the screen and every frame; each fix-up goes into its own frame's table,
+    // never into the screen's palette or the bytes. Frames found before a failure stay
     // in frames. Throws KinetelError 481.
     static void walk(const QByteArray &bytes, const GifFixUpOptions &options, GifScreenInfo &screen,
                      std::vector<GifFrameInfo> &frames);
 
-    // The single-image GIF file of frame k: header, the frame's colour table as it
-    // stood when the frame was read, its graphic control block, its descriptor and
+    // The single-image GIF file of frame k: header, the frame's colour table with
+    // its own fix-up, its graphic control block, its descriptor and
     // image data, the trailer. What the walk passed over is left out.
     // descriptorInFile, when given, receives the offset of the descriptor in the file.
     static QByteArray frameFile(const QByteArray &bytes, const std::vector<GifFrameInfo> &frames,

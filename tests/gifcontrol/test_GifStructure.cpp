@@ -218,9 +218,10 @@ TEST(GifFixUp, SharedTransparentColourIsReplacedInThePalettesNotTheBytes)
     const Walked w = walk(gif);
     const GifRgb c{128, 127, 0}; // 32640
     EXPECT_EQ(w.frames[0].palette[2], c);
-    EXPECT_EQ(w.screen.globalPalette[2], c);
-    // A later frame on the global table sees the changed entry.
-    EXPECT_EQ(w.frames[1].palette[2], c);
+    // The fix-up stays in its frame: the screen's table and a later frame on it
+    // keep the file's colour.
+    EXPECT_EQ(w.screen.globalPalette[2], (GifRgb{255, 0, 0}));
+    EXPECT_EQ(w.frames[1].palette[2], (GifRgb{255, 0, 0}));
     // The bytes stay the file's, so a second walk gives the same tables.
     EXPECT_EQ(gif, before);
     const Walked again = walk(gif);
@@ -272,10 +273,10 @@ TEST(GifFixUp, ReplacementNeverEqualsAnotherEntry)
     }
 }
 
-TEST(GifFixUp, EachFrameFileCarriesTheTableAsItWasWhenTheFrameWasRead)
+TEST(GifFixUp, EachFrameFileCarriesOnlyItsOwnFixUp)
 {
     // Frame 0 is black with grey 85 as its key; frame 1's key is black, shared
-    // with entry 1, so its fix-up changes entry 0 after frame 0 was read.
+    // with entry 1, so its fix-up changes entry 0 for frame 1 alone.
     const QList<QRgb> table = {qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(85, 85, 85), qRgb(170, 170, 170),
                                qRgb(170, 170, 170), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0)};
     GifBuilder b(2, 1, table);
@@ -290,7 +291,7 @@ TEST(GifFixUp, EachFrameFileCarriesTheTableAsItWasWhenTheFrameWasRead)
     const QByteArray file2 = GifStructure::frameFile(gif, w.frames, 2);
     EXPECT_EQ(file0.mid(13, 9).toHex(), QByteArray("000000000000555555"));
     EXPECT_EQ(file1.mid(13, 9).toHex(), QByteArray("565555000000555555"));
-    EXPECT_EQ(file2.mid(13, 3).toHex(), QByteArray("565555")); // later frames see the change
+    EXPECT_EQ(file2.mid(13, 3).toHex(), QByteArray("000000")); // a later frame sees the file's black
     EXPECT_EQ(gif.mid(13, 3).toHex(), QByteArray("000000")); // the file's own bytes stay
 }
 

@@ -3,7 +3,9 @@
 #include "GifTestSupport.h"
 #include "KinetelError.h"
 #include "KinetelPlayer.h"
+#include <QBuffer>
 #include <QEventLoop>
+#include <QImageReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,6 +150,39 @@ TEST(KinetelCanvas, ColourFixUpOfALaterFrameLeavesEarlierFramesAlone)
         EXPECT_EQ(rgbAt(canvas, 0, 0), 0x000000u);
     EXPECT_EQ(shown.mid(0, 2), first);
     EXPECT_EQ(shown.mid(cleared + 1, 2), first);
+}
+
+TEST(KinetelCanvas, EveryFrameAsQtsDecoderShowsIt)
+{
+    // Black twice in the global table: frame 1 keys out entry 1, so its fix-up
+    // replaces that entry; frame 2 draws entry 1 as an opaque pixel, which must
+    // stay black, and frame 3 keys out entry 3 over what frame 2 left.
+    const QRgb black = qRgb(0, 0, 0), red = qRgb(255, 0, 0), white = qRgb(255, 255, 255), grey = qRgb(90, 90, 90);
+    GifBuilder b(4, 1, {black, black, red, white});
+    b.control(0, 4).image(0, 0, 4, 1, QByteArray("\x02\x03\x02\x03", 4));
+    b.control(0, 4, 1).image(0, 0, 4, 1, QByteArray("\x01\x00\x01\x03", 4));
+    b.control(0, 4).image(0, 0, 4, 1, QByteArray("\x01\x01\x02\x00", 4));
+    b.control(0, 4, 3).image(0, 0, 4, 1, QByteArray("\x03\x03\x01\x02", 4));
+    // Qt's decoder keeps a transparent index past its frame, so the last frame
+    // states its own control block.
+    b.control(0, 4).image(0, 0, 4, 1, QByteArray("\x00\x01\x02\x03", 4), {black, grey, red, white});
+    const QByteArray gif = b.bytes();
+
+    QBuffer buffer;
+    buffer.setData(gif);
+    QImageReader qt(&buffer, "gif");
+    Player p(gif);
+    ASSERT_EQ(p.player.lastFrame(), 4);
+    for (int k = 0; k <= p.player.lastFrame(); ++k) {
+        const QImage expected = qt.read();
+        ASSERT_FALSE(expected.isNull()) << k;
+        p.player.DrawFrame(k);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(rgbAt(p.player.canvas(), x, 0), expected.pixel(x, 0) & 0xFFFFFFu) << "frame " << k << " x " << x;
+    }
+    // The colour the file holds, not the replacement, in the opaque frame.
+    p.player.DrawFrame(2);
+    EXPECT_EQ(rgbAt(p.player.canvas(), 0, 0), 0x000000u);
 }
 
 TEST(KinetelTimer, IntervalsFollowDelayPlusExtraTime)
