@@ -70,6 +70,18 @@ QImage decodeFrame(QByteArray &file, qsizetype descriptorAt, const GifFrameInfo 
     return image;
 }
 
+// Qt's image reader refuses a picture above its process-wide allocation limit
+// (128 MB by default), which is less than one frame within the canvas cap needs.
+// The limit is raised to the cap, never lowered: a host's larger limit, or none,
+// stays as it is.
+void allowFramesUpToTheCap()
+{
+    const int needed = int((GifStructure::kMaxPixels * 4) >> 20);
+    const int limit = QImageReader::allocationLimit();
+    if (limit != 0 && limit < needed)
+        QImageReader::setAllocationLimit(needed);
+}
+
 } // namespace
 
 bool GifReader::IsURL(const QString &text)
@@ -131,6 +143,7 @@ void GifReader::ReadGif(const QString &text)
     readSource(text);
     GifStructure::walk(GifBytes, fixUp, screen, frames);
     currentPalette = screen.globalPalette;
+    allowFramesUpToTheCap();
     buildPictures();
 }
 

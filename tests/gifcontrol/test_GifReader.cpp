@@ -6,6 +6,7 @@
 #include "KinetelError.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -265,4 +266,31 @@ TEST(GifReader, PicturesOfPicturesOtherViewersShow)
             EXPECT_EQ(rgbAt(pic, c.points[i].x(), c.points[i].y()), c.colours[i]) << c.name << " " << i;
     }
     EXPECT_TRUE(temp.entries().isEmpty());
+}
+
+TEST(GifReader, OneFrameUpToTheCanvasCapDecodes)
+{
+    // The canvas cap is 64 Mi pixels of 4 bytes; Qt's reader must not refuse a
+    // frame below it. The image data stop after a few pixels: the decoder still
+    // allocates the whole frame, which is what is measured here.
+    struct Case { int width, height, error; } cases[] = {
+        {6400, 6000, 0}, {8192, 8192, 0}, {8193, 8192, 481}, {8192, 8193, 481},
+    };
+    for (const Case &c : cases) {
+        GifReader reader;
+        reader.GifBytes = GifBuilder(c.width, c.height, kFour).image(0, 0, c.width, c.height, "\x01\x02").bytes();
+        ASSERT_EQ(readError(reader, QString()), c.error) << c.width << "x" << c.height;
+        if (c.error == 0) {
+            EXPECT_EQ(reader.frames.at(0).picture.size(), QSize(c.width, c.height));
+        }
+    }
+    EXPECT_GE(QImageReader::allocationLimit(), 256);
+    // A host's own larger limit, or none, is left as it is.
+    for (int limit : {1024, 0}) {
+        QImageReader::setAllocationLimit(limit);
+        GifReader reader;
+        reader.GifBytes = GifBuilder(2, 1, kFour).image(0, 0, 2, 1, "\x01\x02").bytes();
+        ASSERT_EQ(readError(reader, QString()), 0);
+        EXPECT_EQ(QImageReader::allocationLimit(), limit);
+    }
 }
