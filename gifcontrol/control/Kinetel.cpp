@@ -52,14 +52,6 @@ short shiftCode(Qt::KeyboardModifiers m)
     return short((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
 }
 
-// Only these schemes leave the control as a link; anything else could start a
-// local program or open a file.
-bool isOpenableLink(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == "http" || scheme == "https" || scheme == "mailto");
-}
-
 } // namespace
 
 void Kinetel::setLinkOpener(std::function<void(const QUrl &)> opener) { linkOpener() = std::move(opener); }
@@ -699,9 +691,9 @@ void Kinetel::mouseReleaseEvent(QMouseEvent *event)
     bool cancel = false;
     emit Click(&button, &cancel);
     if (!cancel && button == 1 && !m_hyperlink.isEmpty()) {
-        const QUrl url(m_hyperlink.trimmed());
-        if (isOpenableLink(url))
-            linkOpener()(url);
+        // The About box's rule: "www.example.com" opens as http, and only web and
+        // mail links leave the control.
+        frmAbout::URLGoTo(this, m_hyperlink);
         CreateToolTip();
     }
 }

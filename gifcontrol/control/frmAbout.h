@@ -21,7 +21,8 @@ public:
 
     // Ends the window at its last line and paints the gradient once.
     void SetFormSize();
-    // A link without a scheme gets "http://"; only http, https and mailto open.
+    // A link without a scheme gets "http://"; only http, https and mailto open (the
+    // control's Hyperlink too): anything else could start a program or open a file.
     static void URLGoTo(QWidget *window, const QString &link);
 
     static int GetRed(quint32 colour) { return int(colour & 255); }

@@ -248,16 +248,21 @@ TEST_F(KinetelTest, ClickOpensOnlyWebAndMailLinks)
     }, Qt::DirectConnection);
     QObject::connect(control, &Kinetel::MouseDown, control, [&](short *, short *, float *x, float *y) { down = {*x, *y}; },
                      Qt::DirectConnection);
-    struct Case { QString link; Qt::MouseButton button; bool cancel; short reported; bool opens; } cases[] = {
-        {"http://example.org/", Qt::LeftButton, false, 1, true},
-        {"HTTPS://example.org/", Qt::LeftButton, false, 1, true},
-        {"mailto:info@example.org", Qt::LeftButton, false, 1, true},
-        {"http://example.org/", Qt::RightButton, false, 2, false},
-        {"http://example.org/", Qt::MiddleButton, false, 4, false},
-        {"http://example.org/", Qt::LeftButton, true, 1, false},
-        {"file:///etc/passwd", Qt::LeftButton, false, 1, false},
-        {"/usr/bin/xterm", Qt::LeftButton, false, 1, false},
-        {"javascript:alert(1)", Qt::LeftButton, false, 1, false},
+    // opens: the address handed to the opener, empty when nothing opens.
+    struct Case { QString link; Qt::MouseButton button; bool cancel; short reported; QString opens; } cases[] = {
+        {"http://example.org/", Qt::LeftButton, false, 1, "http://example.org/"},
+        {"HTTPS://example.org/", Qt::LeftButton, false, 1, "https://example.org/"},
+        {"mailto:info@example.org", Qt::LeftButton, false, 1, "mailto:info@example.org"},
+        {"http://example.org/", Qt::RightButton, false, 2, ""},
+        {"http://example.org/", Qt::MiddleButton, false, 4, ""},
+        {"http://example.org/", Qt::LeftButton, true, 1, ""},
+        {"file:///etc/passwd", Qt::LeftButton, false, 1, ""},
+        {"/usr/bin/xterm", Qt::LeftButton, false, 1, ""},
+        {"javascript:alert(1)", Qt::LeftButton, false, 1, ""},
+        // Without a scheme, as typed on the property page: a web address.
+        {"www.example.com", Qt::LeftButton, false, 1, "http://www.example.com"},
+        {" example.org/seite?a=1 ", Qt::LeftButton, false, 1, "http://example.org/seite?a=1"},
+        {"http://", Qt::LeftButton, false, 1, ""},
     };
     for (const Case &c : cases) {
         opened.clear();
@@ -265,7 +270,7 @@ TEST_F(KinetelTest, ClickOpensOnlyWebAndMailLinks)
         cancelNext = c.cancel;
         click(control, c.button);
         EXPECT_EQ(lastButton, c.reported) << c.link.toStdString();
-        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.link.toStdString();
+        EXPECT_EQ(opened, c.opens.isEmpty() ? QStringList() : QStringList{c.opens}) << c.link.toStdString();
     }
     EXPECT_EQ(down, (QList<float>{75.f, 75.f})); // 5 px = 75 twips
 }
