@@ -10,18 +10,18 @@ struct NameCase {
     const char *what;
     QString name;
     QString refused;     // the character the hint names; "" when the name is stored
-    QByteArray stored;   // its bytes in the file when stored
+    QByteArray stored;   // its bytes in the file: the name, or what the code page keeps of it
 };
 
 inline const QList<NameCase> &nameTable()
 {
     static const QList<NameCase> table = {
-        {"Polish", QString::fromUtf8("Łukasz Wałęsa"), QString::fromUtf8("Ł"), {}},
-        {"Czech", QString::fromUtf8("Jiří Dvořák"), QString::fromUtf8("ř"), {}},
-        {"Turkish", QString::fromUtf8("Ayşe Yılmaz"), QString::fromUtf8("ş"), {}},
-        {"Cyrillic", QString::fromUtf8("Иван"), QString::fromUtf8("И"), {}},
-        {"emoji", QString::fromUtf8("Nora 😀"), QString::fromUtf8("😀"), {}},
-        {"invisible zero-width space", QString::fromUtf8("No\u200Bra"), QStringLiteral("U+200B"), {}},
+        {"Polish", QString::fromUtf8("Łukasz Wałęsa"), QString::fromUtf8("Ł"), "?ukasz Wa??sa"},
+        {"Czech", QString::fromUtf8("Jiří Dvořák"), QString::fromUtf8("ř"), "Ji?\xed Dvo?\xe1k"},
+        {"Turkish", QString::fromUtf8("Ayşe Yılmaz"), QString::fromUtf8("ş"), "Ay?e Y?lmaz"},
+        {"Cyrillic", QString::fromUtf8("Иван"), QString::fromUtf8("И"), "????"},
+        {"emoji", QString::fromUtf8("Nora 😀"), QString::fromUtf8("😀"), "Nora ?"},
+        {"invisible zero-width space", QString::fromUtf8("No\u200Bra"), QStringLiteral("U+200B"), "No?ra"},
         {"umlauts, German quotes, euro", QString::fromUtf8("Jürgen „Jü“ €"), {},
          QByteArray("J\xfcrgen \x84J\xfc\x93 \x80")},
         {"Czech the code page holds", QString::fromUtf8("Šárka Žížala"), {},
