@@ -54,3 +54,15 @@ bool AnsiCodec::canEncode(const QString &text)
             return false;
     return true;
 }
+
+QString AnsiCodec::firstUnencodable(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (encodeChar(text[i].unicode()) >= 0)
+            continue;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            return text.sliced(i, 2).toString();
+        return QString(text[i]);
+    }
+    return {};
+}

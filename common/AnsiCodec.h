@@ -10,4 +10,7 @@ namespace AnsiCodec {
 QString decode(const QByteArray &bytes);
 QByteArray encode(const QString &text);
 bool canEncode(const QString &text);
+// The first character of `text` the code page lacks (a surrogate pair as one
+// character); "" when it has them all.
+QString firstUnencodable(QStringView text);
 }

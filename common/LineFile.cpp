@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace LineFile {
 
@@ -28,7 +29,21 @@ QStringList splitLines(const QString &text, LoneLf loneLf)
     return lines;
 }
 
-ReadResult read(const QString &path, LoneLf loneLf)
+QString decode(const QByteArray &bytes, Encoding encoding)
+{
+    if (encoding == Encoding::Utf8WhenValid) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(bytes);
+        if (!utf8.hasError()) {
+            if (text.startsWith(QChar(0xFEFF)))
+                text.remove(0, 1);
+            return text;
+        }
+    }
+    return AnsiCodec::decode(bytes);
+}
+
+ReadResult read(const QString &path, LoneLf loneLf, Encoding encoding)
 {
     ReadResult r;
     QFileInfo info(path);
@@ -48,7 +63,7 @@ ReadResult read(const QString &path, LoneLf loneLf)
         r.error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(info.fileName());
         return r;
     }
-    r.lines = splitLines(AnsiCodec::decode(bytes), loneLf);
+    r.lines = splitLines(decode(bytes, encoding), loneLf);
     return r;
 }
 
@@ -124,6 +139,18 @@ bool append(const QString &path, const QStringList &lines, QString *error)
 
 QStringList splitFields(const QString &line) { return line.split(u';'); }
 QString joinFields(const QStringList &fields) { return fields.join(u';'); }
+
+QString unstorableHint(QStringView text, const QString &listName)
+{
+    QString character = AnsiCodec::firstUnencodable(text);
+    if (character.isEmpty())
+        return {};
+    // A character that shows nothing is named by its number.
+    const char32_t code = QStringView(character).toUcs4().value(0);
+    if (!QChar::isPrint(code) || QChar::isSpace(code))
+        character = QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("Das Zeichen „%1“ kann in der %2 nicht gespeichert werden.").arg(character, listName);
+}
 
 bool isCellTextAllowed(const QString &text)
 {

@@ -20,9 +20,17 @@ struct ReadResult {
 // line end (files from other programs that an importer reads).
 enum class LoneLf { InLine, EndsLine };
 
+// How the bytes are read: always as the code page (the program's own line
+// files), or as UTF-8 when they are valid UTF-8, a BOM dropped (files from
+// other programs that an importer reads).
+enum class Encoding { Ansi, Utf8WhenValid };
+
 // Reads every line. A missing file is Missing (no lines), an unreadable one
 // (folder, no access) is Failed.
-ReadResult read(const QString &path, LoneLf loneLf = LoneLf::InLine);
+ReadResult read(const QString &path, LoneLf loneLf = LoneLf::InLine, Encoding encoding = Encoding::Ansi);
+
+// The text of the bytes as `encoding` says.
+QString decode(const QByteArray &bytes, Encoding encoding);
 
 // Splits a byte buffer into lines by the rules above (no trailing empty line).
 QStringList splitLines(const QString &text, LoneLf loneLf = LoneLf::InLine);
@@ -47,5 +55,9 @@ QString joinFields(const QStringList &fields);
 // Characters a cell of a line file cannot hold: the separator and the line breaks.
 bool isCellTextAllowed(const QString &text);
 inline constexpr char16_t kRefusedCellChars[] = u";\t\r\n";
+
+// German hint when `text` holds a character the files' code page lacks, naming
+// the first one and the list (e.g. "Empfängerliste"); "" when it holds none.
+QString unstorableHint(QStringView text, const QString &listName);
 
 }

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace ScriptGenerator {
 
 namespace {
@@ -154,15 +156,35 @@ QString restLines(bool werbung)
 
 QString resolve(const QString &templateText, const Texts &texts)
 {
-    QString text = StringReplace(templateText, QStringLiteral("|"), QStringLiteral("\""));
+    const QString text = StringReplace(templateText, QStringLiteral("|"), QStringLiteral("\""));
     // Every text lands inside a double-quoted PHP string; the two page texts are
     // shown as typed, not read as markup.
-    text = StringReplace(text, QStringLiteral("AN_MAIL"), phpString(headerText(texts.an)));
-    text = StringReplace(text, QStringLiteral("BETREFF_MAIL"), phpString(headerText(texts.betreff)));
-    text = StringReplace(text, QStringLiteral("FROM_MAIL"), phpString(headerText(texts.von)));
-    text = StringReplace(text, QStringLiteral("ANGABEN_MAIL"), phpString(htmlText(texts.angaben)));
-    text = StringReplace(text, QStringLiteral("GESENDET_MAIL"), phpString(htmlText(texts.gesendet)));
-    return text;
+    const std::pair<QString, QString> placeholders[] = {
+        {QStringLiteral("AN_MAIL"), phpString(headerText(texts.an))},
+        {QStringLiteral("BETREFF_MAIL"), phpString(headerText(texts.betreff))},
+        {QStringLiteral("FROM_MAIL"), phpString(headerText(texts.von))},
+        {QStringLiteral("ANGABEN_MAIL"), phpString(htmlText(texts.angaben))},
+        {QStringLiteral("GESENDET_MAIL"), phpString(htmlText(texts.gesendet))},
+    };
+    // One pass over the template: a user text, once in, is never searched again,
+    // so a placeholder word typed into a field stays as typed.
+    QString out;
+    out.reserve(text.size() + 256);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        bool replaced = false;
+        for (const auto &[word, value] : placeholders) {
+            if (QStringView(text).sliced(i).startsWith(word)) {
+                out += value;
+                i += word.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            out += text[i++];
+    }
+    return out;
 }
 
 QString generate(const Texts &texts) { return resolve(headLines() + restLines(texts.werbung), texts); }

@@ -25,8 +25,9 @@ QString version();
 QString headLines();
 QString restLines(bool werbung);
 
-// Quote step first, then the placeholders in the order AN_MAIL, BETREFF_MAIL,
-// FROM_MAIL, ANGABEN_MAIL, GESENDET_MAIL. Each text is escaped for the PHP
+// Quote step first, then the placeholders AN_MAIL, BETREFF_MAIL, FROM_MAIL,
+// ANGABEN_MAIL, GESENDET_MAIL in one pass over the template, so no user text is
+// searched for placeholders. Each text is escaped for the PHP
 // string it lands in; the two page texts are HTML-escaped first, and the three
 // mail texts lose their control characters (no line break reaches a header).
 QString resolve(const QString &templateText, const Texts &texts);

@@ -8,6 +8,7 @@
 #include "workbench/mainwindow/Form1.h"
 #include "workbench/sending/RunState.h"
 
+#include "common/AnsiCodec.h"
 #include "common/BusyCursor.h"
 #include "common/Forms.h"
 #include "common/LineFile.h"
@@ -80,6 +81,11 @@ int portFromSetting(const QString &text)
     bool ok = false;
     const int port = trimmed.toInt(&ok);
     return ok && port >= 1 && port <= 65535 ? port : -1;
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 bool sameAddress(const QString &a, const QString &b)
@@ -443,34 +449,65 @@ void anabmeldung1::CheckSubscriptionMail()
 
 void anabmeldung1::subscribe()
 {
+    const QString title = QStringLiteral("Anmeldung erkannt");
+    // Blanks around the address are no part of it: a second row for " anna@x.de "
+    // would send every newsletter twice.
+    const QString address = moxText8->Text().trimmed();
+    const QString anrede = moxText5->Text();
+    const QString vorname = moxText6->Text();
+    const QString nachname = moxText7->Text();
     // The mail comes from outside: a ";", TAB or line break would shift the columns
-    // of emails.dat or start a line of its own there.
-    for (moxText *box : {moxText5, moxText6, moxText7, moxText8}) {
-        if (!LineFile::isCellTextAllowed(box->Text())) {
+    // of emails.dat or start a line of its own there, and no other control
+    // character (a NUL, say) belongs in a name or an address.
+    for (const QString &field : {anrede, vorname, nachname, address}) {
+        if (!LineFile::isCellTextAllowed(field) || hasControlCharacter(field)) {
             MsgBox(QStringLiteral("Die Anmeldung enthält Zeichen, die in der Empfängerliste nicht gespeichert werden "
-                                  "können (Semikolon, Tabulator oder Zeilenumbruch). Sie wird nicht eingetragen."),
-                   Prompt::Buttons::Ok, Prompt::Icon::Warning, QStringLiteral("Anmeldung erkannt"));
+                                  "können (Semikolon, Tabulator, Zeilenumbruch oder ein anderes Steuerzeichen). "
+                                  "Sie wird nicht eingetragen."),
+                   Prompt::Buttons::Ok, Prompt::Icon::Warning, title);
             return;
         }
     }
-    if (m_form && rowWithAddress(m_form->Grid1, moxText8->Text(), 1) > 0) {
+    // An address is never stored changed: with a "?" in it, it would reach nobody.
+    if (const QString character = AnsiCodec::firstUnencodable(address); !character.isEmpty()) {
+        MsgBox(QStringLiteral("Die eMail-Adresse \"%1\" enthält das Zeichen „%2“, das in der Empfängerliste nicht "
+                              "gespeichert werden kann. Die Anmeldung wird nicht eingetragen.")
+                   .arg(address, character),
+               Prompt::Buttons::Ok, Prompt::Icon::Warning, title);
+        return;
+    }
+    if (m_form && rowWithAddress(m_form->Grid1, address, 1) > 0) {
         // A second row would send every newsletter twice.
         MsgBox(QStringLiteral("Die eMail-Adresse \"%1\" steht bereits in der Empfängerliste. "
                               "Sie wird nicht noch einmal eingetragen.")
-                   .arg(moxText8->Text()),
-               Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Anmeldung erkannt"));
+                   .arg(address),
+               Prompt::Buttons::Ok, Prompt::Icon::Information, title);
         return;
     }
-    const QString text = moxText5->Text() + QLatin1Char('\r') + moxText6->Text() + QLatin1Char(' ') + moxText7->Text()
-                         + QLatin1Char('\r') + moxText8->Text() + QStringLiteral("\r\rwill sich anmelden.");
-    if (MsgBox(text, Prompt::Buttons::YesNo, Prompt::Icon::Information, QStringLiteral("Anmeldung erkannt"),
-               Prompt::Answer::Yes)
+    const auto person = [&](const QString &a, const QString &v, const QString &n) {
+        return a + QLatin1Char('\r') + v + QLatin1Char(' ') + n + QLatin1Char('\r') + address;
+    };
+    QString text = person(anrede, vorname, nachname) + QStringLiteral("\r\rwill sich anmelden.");
+    // The list keeps only what its code page holds: a name with other characters
+    // is shown as it would be stored, and the user decides.
+    const QString storedAnrede = AnsiCodec::decode(AnsiCodec::encode(anrede));
+    const QString storedVorname = AnsiCodec::decode(AnsiCodec::encode(vorname));
+    const QString storedNachname = AnsiCodec::decode(AnsiCodec::encode(nachname));
+    const bool changed = storedAnrede != anrede || storedVorname != vorname || storedNachname != nachname;
+    if (changed) {
+        text += QStringLiteral("\r\rDer Name enthält Zeichen, die in der Empfängerliste nicht gespeichert werden "
+                               "können. Eingetragen würde:\r\r")
+                + person(storedAnrede, storedVorname, storedNachname)
+                + QStringLiteral("\r\rSoll die Anmeldung so eingetragen werden?");
+    }
+    if (MsgBox(text, Prompt::Buttons::YesNo, changed ? Prompt::Icon::Question : Prompt::Icon::Information, title,
+               changed ? Prompt::Answer::No : Prompt::Answer::Yes)
             != Prompt::Answer::Yes
         || !m_form)
         return;
     const QString tab = QStringLiteral("\t");
-    m_form->Grid1->AddRow(QStringLiteral("Wahr") + tab + moxText8->Text() + tab + moxText6->Text() + tab
-                              + moxText7->Text() + tab + moxText5->Text(),
+    m_form->Grid1->AddRow(QStringLiteral("Wahr") + tab + address + tab + storedVorname + tab + storedNachname + tab
+                              + storedAnrede,
                           1);
     m_form->Grid1->setRow(1);
 }

@@ -21,6 +21,7 @@ struct moxDataGrid::Private {
     moxDataGridPictures pictures;
     moxDataGridModel *model = nullptr;
     QString refused;
+    TextCheck textCheck;
     QStringList choices;
     bool collectingChoices = false;
     bool allowDelete = false;
@@ -314,6 +315,8 @@ int moxDataGrid::EditState() const { return state() == EditingState ? 1 : 0; }
 
 void moxDataGrid::setRefusedCharacters(const QString &characters) { d->refused = characters; }
 QString moxDataGrid::refusedCharacters() const { return d->refused; }
+void moxDataGrid::setTextCheck(TextCheck check) { d->textCheck = std::move(check); }
+moxDataGrid::TextCheck moxDataGrid::textCheck() const { return d->textCheck; }
 
 void moxDataGrid::setAllowEdit(bool allow)
 {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTableView>
+#include <functional>
 #include <memory>
 
 class moxDataGridModel;
@@ -68,6 +69,11 @@ public:
     // Characters the cell editor refuses to take in (typed or pasted).
     void setRefusedCharacters(const QString &characters);
     QString refusedCharacters() const;
+    // A check of the text in a cell editor (column from 1): a non-empty result
+    // refuses the change and shows as a hint under the editor. None by default.
+    using TextCheck = std::function<QString(int column, const QString &text)>;
+    void setTextCheck(TextCheck check);
+    TextCheck textCheck() const;
     void setAllowEdit(bool allow);
     bool AllowEdit() const;
     void setAllowDelete(bool allow);

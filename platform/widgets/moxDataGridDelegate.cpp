@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QToolTip>
 #include <QValidator>
 
 #include <limits>
@@ -16,20 +17,35 @@
 namespace {
 // Refuses input that adds one of the given characters. Those the cell already
 // held (a lone LF from an old file, say) may stay, so the cell remains editable.
+// The grid's text check, when set, refuses with a hint under the editor.
 class RefusingValidator : public QValidator {
 public:
-    RefusingValidator(const QString &refused, QObject *parent) : QValidator(parent), m_refused(refused) {}
+    RefusingValidator(const QString &refused, moxDataGrid::TextCheck check, int column, QWidget *editor)
+        : QValidator(editor), m_refused(refused), m_check(std::move(check)), m_column(column), m_editor(editor)
+    {
+    }
     void setOriginal(const QString &text) { m_original = text; }
     State validate(QString &input, int &) const override
     {
         for (QChar c : m_refused)
             if (input.count(c) > m_original.count(c))
                 return Invalid;
+        // A cell that already fails the check (never the case for the program's
+        // own lists) stays editable.
+        if (m_check && m_check(m_column, m_original).isEmpty()) {
+            if (const QString hint = m_check(m_column, input); !hint.isEmpty()) {
+                QToolTip::showText(m_editor->mapToGlobal(QPoint(0, m_editor->height())), hint, m_editor);
+                return Invalid;
+            }
+        }
         return Acceptable;
     }
 
 private:
     QString m_refused;
+    moxDataGrid::TextCheck m_check;
+    int m_column;
+    QWidget *m_editor;  // the validator's parent
     QString m_original;
 };
 
@@ -72,14 +88,16 @@ QWidget *moxDataGridDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     const moxDataGridColumn *col = m_grid->ColumnItem(index.column() + 1);
     const int kind = col ? col->KindFlags() : 0;
     const QString refused = m_grid->refusedCharacters();
+    const moxDataGrid::TextCheck check = m_grid->textCheck();
+    const bool validated = !refused.isEmpty() || check;
     QWidget *editor = nullptr;
     if (!choices.isEmpty()) {
         auto *combo = new QComboBox(parent);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(choices);
-        if (!refused.isEmpty())
-            combo->lineEdit()->setValidator(new RefusingValidator(refused, combo));
+        if (validated)
+            combo->lineEdit()->setValidator(new RefusingValidator(refused, check, index.column() + 1, combo));
         editor = combo;
     } else {
         auto *line = new QLineEdit(parent);
@@ -88,8 +106,8 @@ QWidget *moxDataGridDelegate::createEditor(QWidget *parent, const QStyleOptionVi
             line->setEchoMode(QLineEdit::Password);
             usePasswordStars(line);
         }
-        if (!refused.isEmpty())
-            line->setValidator(new RefusingValidator(refused, line));
+        if (validated)
+            line->setValidator(new RefusingValidator(refused, check, index.column() + 1, line));
         editor = line;
     }
     editor->setObjectName("celleditor");
@@ -126,6 +144,11 @@ void moxDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
     else
         return;
     text = withoutRefused(text, m_grid->refusedCharacters(), index.data(Qt::EditRole).toString());
+    // Text that slipped by the editor's check is no edit either.
+    const QString original = index.data(Qt::EditRole).toString();
+    if (const moxDataGrid::TextCheck check = m_grid->textCheck();
+        check && !check(index.column() + 1, text).isEmpty() && check(index.column() + 1, original).isEmpty())
+        return;
     // An editor closed without a change is no edit.
     if (text == index.data(Qt::EditRole).toString())
         return;

@@ -214,3 +214,25 @@ TEST(AnsiCodec, RoundTripsEveryByte)
     EXPECT_FALSE(AnsiCodec::canEncode(QString::fromUtf8("日本")));
     EXPECT_EQ(AnsiCodec::encode(QString::fromUtf8("a😀b")), QByteArray("a?b"));
 }
+
+TEST(LineFileDecode, ImportFilesAreUtf8OnlyWhenEveryByteSaysSo)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"UTF-8", "J\xc3\xbcrgen \xe2\x82\xac", QString::fromUtf8("Jürgen €")},
+        {"UTF-8 with BOM", "\xef\xbb\xbfJ\xc3\xbcrgen", QString::fromUtf8("Jürgen")},
+        {"only a BOM", "\xef\xbb\xbf", ""},
+        {"Windows-1252", "J\xfcrgen \x80", QString::fromUtf8("Jürgen €")},
+        {"overlong form is no UTF-8", "a\xc0\xaf", QString::fromUtf8("aÀ¯")},
+        {"encoded surrogate is no UTF-8", "\xed\xa0\x80", QString::fromUtf8("í\u00a0€")},
+        {"cut-off sequence is no UTF-8", "ok\xc3", QString::fromUtf8("okÃ")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(LineFile::decode(c.bytes, LineFile::Encoding::Utf8WhenValid), c.text) << c.what;
+    }
+    EXPECT_EQ(LineFile::decode("J\xc3\xbcrgen", LineFile::Encoding::Ansi), QString::fromUtf8("JÃ¼rgen"));
+}

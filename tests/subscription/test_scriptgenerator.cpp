@@ -155,8 +155,8 @@ TEST(ScriptGenerator, UserTextsAreEscapedForTheirPlace)
     hostile.angaben = "<b>\"$x\" & 'y'</b>\\";
     const Case cases[] = {
         {"empty fields", {}, "if (mail(\"\",\"\",$text,\"From: \")) {", "echo \"<u></u><br><br>\";"},
-        {"placeholder word in a field", placeholder,
-         "if (mail(\"Webseite\",\"Newsletter-Anmeldung\",$text,\"From: Webseite\")) {",
+        {"placeholder word in a field stays as typed", placeholder,
+         "if (mail(\"FROM_MAIL\",\"Newsletter-Anmeldung\",$text,\"From: Webseite\")) {",
          "echo \"<u>Sie haben folgende Angaben gemacht:</u><br><br>\";"},
         {"pipe stays", pipe, "if (mail(\"anmeldung@example.org\",\"A|B\",$text,\"From: Webseite\")) {",
          "echo \"<u>Sie haben folgende Angaben gemacht:</u><br><br>\";"},

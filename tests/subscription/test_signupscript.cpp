@@ -247,3 +247,32 @@ TEST_F(SignUpScriptTest, HostileUserTextsParseMailAndShowLiterally)
     }
     EXPECT_EQ(m_php.errorLog(), "");
 }
+
+// Each field holds every placeholder word (and one a "|"): the script still mails
+// and shows each text exactly as typed, not a text of another field.
+TEST_F(SignUpScriptTest, PlaceholderWordsInUserTextsArriveAsTyped)
+{
+    const QString words = "AN_MAIL BETREFF_MAIL FROM_MAIL ANGABEN_MAIL GESENDET_MAIL";
+    ScriptGenerator::Texts t;
+    t.an = "an: " + words;
+    t.betreff = "betreff: " + words + " |";
+    t.von = "von: GESENDET_MAILAN_MAIL " + words;
+    t.angaben = "angaben: " + words;
+    t.gesendet = "gesendet: " + words + " $AN_MAIL";
+    t.werbung = true;
+    install(t);
+
+    const PhpTestServer::Reply reply = post(kSignUp);
+    EXPECT_EQ(reply.status, 200);
+    const QList<QByteArray> mails = m_php.mails();
+    ASSERT_EQ(mails.size(), 1) << reply.body.toStdString();
+    const QByteArrayList headers = headerLinesOf(mails[0]);
+    EXPECT_TRUE(headers.contains("To: " + t.an.toUtf8() + "\r")) << mails[0].toStdString();
+    EXPECT_TRUE(headers.contains("Subject: " + t.betreff.toUtf8() + "\r")) << mails[0].toStdString();
+    EXPECT_TRUE(headers.contains("From: " + t.von.toUtf8() + "\r") || headers.contains("From: " + t.von.toUtf8()))
+        << mails[0].toStdString();
+    EXPECT_EQ(bodyOf(mails[0]), kSignUpBody);
+    EXPECT_TRUE(reply.body.contains("<u>" + t.angaben.toUtf8() + "</u>")) << reply.body.toStdString();
+    EXPECT_TRUE(reply.body.contains("<i>" + t.gesendet.toUtf8() + "</i>")) << reply.body.toStdString();
+    expectNoErrorText(reply.body);
+}

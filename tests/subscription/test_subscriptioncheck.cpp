@@ -4,12 +4,14 @@
 #include "subscription/SubscriptionService.h"
 #include "subscription/anabmeldung1.h"
 #include "tests/workbench/recipients/RecipientWindow.h"
+#include "tests/support/NameTable.h"
 
 #include "common/Settings.h"
 #include "workbench/sending/RunState.h"
 
 #include <QAction>
 
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -349,4 +351,136 @@ TEST(SubscriptionCheck, TheMenuEntryOpensTheDialogAndTheMainWindowSavesTheListAf
     poll.stop();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(w.prompt.lastMessageText(), RunState::refusal());
+}
+
+// A name the list cannot hold as sent is shown as it would be stored, and only a
+// Yes stores it so; a name the code page holds is asked and stored as usual.
+TEST(SubscriptionCheck, ANameTheListCannotStoreIsShownAsItWouldBeStored)
+{
+    for (const NameCase &c : nameTable()) {
+        for (const Prompt::Answer answer : {Prompt::Answer::Yes, Prompt::Answer::No}) {
+            SCOPED_TRACE(std::string(c.what) + (answer == Prompt::Answer::Yes ? " yes" : " no"));
+            CheckWindow w(kThreeRows);
+            w.prompt.answer(answer);
+            w.check("<anrede>Pan</anrede><vorname>" + c.name + "</vorname><nachname>" + c.name
+                    + "</nachname><email>n@example.pl</email><newsletter>Anmelden</newsletter>");
+            ASSERT_EQ(w.prompt.records.size(), 1);
+            const Prompt::Message &m = w.prompt.records[0].message;
+            const QString asked = "Pan\r" + c.name + " " + c.name + "\rn@example.pl\r\rwill sich anmelden.";
+            const QString stored = QString::fromLatin1("Pan\r%1 %1\rn@example.pl");
+            const QString kept = c.refused.isEmpty() ? c.name : QString::fromLatin1(c.stored);
+            if (c.refused.isEmpty()) {
+                EXPECT_EQ(m.text, asked);
+                EXPECT_EQ(m.defaultButton, Prompt::Answer::Yes);
+            } else {
+                EXPECT_TRUE(m.text.startsWith(asked + "\r\rDer Name enthält Zeichen, die in der Empfängerliste nicht "
+                                              "gespeichert werden können. Eingetragen würde:\r\r"))
+                    << m.text.toStdString();
+                EXPECT_TRUE(m.text.contains(stored.arg(kept) + "\r\rSoll die Anmeldung so eingetragen werden?"))
+                    << m.text.toStdString();
+                EXPECT_EQ(m.defaultButton, Prompt::Answer::No);
+            }
+            if (answer == Prompt::Answer::No) {
+                EXPECT_EQ(w.rowLines().size(), 3);
+                continue;
+            }
+            ASSERT_EQ(w.rowLines().size(), 4);
+            EXPECT_EQ(w.rowLine(1), "Wahr;n@example.pl;" + kept + ";" + kept + ";Pan");
+            // The grid holds exactly what emails.dat keeps.
+            ASSERT_TRUE(w.list()->SaveRecipientList());
+            EXPECT_EQ(w.stored(), "Wahr;n@example.pl;" + c.stored + ";" + c.stored + ";Pan\r\n" + kThreeRows);
+        }
+    }
+}
+
+TEST(SubscriptionCheck, AnAddressIsNeverStoredChanged)
+{
+    struct Case {
+        const char *what;
+        QString address;
+        QString message;  // "" = asked and stored as `stored`
+        QString stored;
+    };
+    const QString controls = "Die Anmeldung enthält Zeichen, die in der Empfängerliste nicht gespeichert werden "
+                             "können (Semikolon, Tabulator, Zeilenumbruch oder ein anderes Steuerzeichen). Sie wird "
+                             "nicht eingetragen.";
+    const QList<Case> cases = {
+        {"Polish address", QString::fromUtf8("łukasz@example.pl"),
+         QString::fromUtf8("Die eMail-Adresse \"łukasz@example.pl\" enthält das Zeichen „ł“, das in der "
+                           "Empfängerliste nicht gespeichert werden kann. Die Anmeldung wird nicht eingetragen."),
+         {}},
+        {"emoji address", QString::fromUtf8("x😀@example.org"),
+         QString::fromUtf8("Die eMail-Adresse \"x😀@example.org\" enthält das Zeichen „😀“, das in der "
+                           "Empfängerliste nicht gespeichert werden kann. Die Anmeldung wird nicht eingetragen."),
+         {}},
+        {"NUL", QString("Ma") + QChar(0) + "x@example.org", controls, {}},
+        {"DEL", QString("Max\x7f@example.org"), controls, {}},
+        {"C1 control", QString("Max") + QChar(0x85) + "@example.org", controls, {}},
+        {"blanks around", "  neu@example.org \t", {}, "neu@example.org"},
+        {"blanks around a listed address", " anna@example.org ",
+         "Die eMail-Adresse \"anna@example.org\" steht bereits in der Empfängerliste. Sie wird nicht noch einmal "
+         "eingetragen.",
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckWindow w(kThreeRows);
+        w.prompt.answer(Prompt::Answer::Yes);
+        w.check(mailBody("Anmelden", c.address));
+        ASSERT_EQ(w.prompt.records.size(), 1);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(w.prompt.records[0].message.text, "Frau\rNora Neu\r" + c.stored + "\r\rwill sich anmelden.");
+            EXPECT_EQ(w.rowLine(1), "Wahr;" + c.stored + ";Nora;Neu;Frau");
+            continue;
+        }
+        EXPECT_EQ(w.prompt.records[0].message.text, c.message);
+        EXPECT_EQ(w.prompt.records[0].message.buttons, Prompt::Buttons::Ok);
+        EXPECT_EQ(w.rowLines().size(), 3);
+    }
+}
+
+// A control character in any name field is refused like ";" and TAB.
+TEST(SubscriptionCheck, AControlCharacterInANameIsRefused)
+{
+    for (const QString &bad : {QString("Ma") + QChar(0) + "x", QString("\x1b[31mRot"), QString("Nora") + QChar(0x9f)}) {
+        for (const char *tag : {"anrede", "vorname", "nachname"}) {
+            SCOPED_TRACE(tag);
+            CheckWindow w(kThreeRows);
+            w.prompt.answer(Prompt::Answer::Yes);
+            w.check(QString("<%1>%2</%1><email>n@x.de</email><newsletter>Anmelden</newsletter>").arg(tag, bad));
+            ASSERT_EQ(w.prompt.records.size(), 1);
+            EXPECT_TRUE(w.prompt.records[0].message.text.contains("Steuerzeichen"));
+            EXPECT_EQ(w.rowLines().size(), 3);
+            ASSERT_TRUE(w.list()->SaveRecipientList());
+            EXPECT_EQ(w.stored(), kThreeRows);
+        }
+    }
+}
+
+// A sign-up that was refused or declined stays in the mailbox list, so the user
+// can look at it again.
+TEST(SubscriptionCheck, ARefusedSignUpStaysInTheMailboxList)
+{
+    CheckWindow w(kThreeRows);
+    w.env.writeFile("mail_in/a.txt", "Subject: A\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n"
+                                         + mailBody("Anmelden", QString::fromUtf8("łukasz@example.pl")).toUtf8());
+    w.env.writeFile("mail_in/b.txt", "Subject: B\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n"
+                                         + QString::fromUtf8("<vorname>Łukasz</vorname><email>l@example.pl</email>"
+                                                             "<newsletter>Anmelden</newsletter>")
+                                               .toUtf8());
+    QListWidget *list = w.dialog->lstMails;
+    list->addItem(w.env.file("mail_in/a.txt"));
+    list->addItem(w.env.file("mail_in/b.txt"));
+    w.prompt.answer(Prompt::Answer::Ok);
+    w.prompt.answer(Prompt::Answer::No);
+    for (int row : {0, 1}) {
+        list->setCurrentRow(row);
+        w.dialog->showMessage();
+    }
+    EXPECT_EQ(w.prompt.records.size(), 2);
+    EXPECT_EQ(w.dialog->moxText6->Text(), QString::fromUtf8("Łukasz"));
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_TRUE(QFileInfo::exists(w.env.file("mail_in/a.txt")));
+    EXPECT_TRUE(QFileInfo::exists(w.env.file("mail_in/b.txt")));
+    EXPECT_EQ(w.rowLines().size(), 3);
 }

@@ -5,6 +5,7 @@
 #include "workbench/recipients/import1.h"
 #include "workbench/recipients/import2.h"
 
+#include "common/AnsiCodec.h"
 #include "common/BusyCursor.h"
 #include "common/Forms.h"
 #include "common/LineFile.h"
@@ -130,6 +131,33 @@ QString AddressImport::finishedText()
                           "anschließend erneut auf. Erst dann sind alle importierten\rDaten vorhanden.");
 }
 
+QString AddressImport::unstorableQuestion(const QStringList &lines)
+{
+    constexpr int kShown = 5;
+    constexpr int kShownLength = 100;  // of each line; a line may be of any length
+    const auto shortened = [](const QString &line) {
+        return line.size() > kShownLength ? line.left(kShownLength) + QStringLiteral("…") : line;
+    };
+    QStringList shown;
+    int count = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (AnsiCodec::canEncode(lines[i]))
+            continue;
+        if (++count <= kShown)
+            shown << QStringLiteral("Zeile %1: %2\r    gespeichert als: %3")
+                         .arg(i + 1)
+                         .arg(shortened(lines[i]), shortened(AnsiCodec::decode(AnsiCodec::encode(lines[i]))));
+    }
+    if (count == 0)
+        return {};
+    return (count == 1 ? QStringLiteral("1 Zeile enthält")
+                       : QStringLiteral("%1 Zeilen enthalten").arg(count))
+           + QStringLiteral(" Zeichen, die in der Empfängerliste nicht gespeichert werden können; sie würden als "
+                            "„?“ gespeichert.")
+           + (count > kShown ? QStringLiteral(" Die ersten %1:").arg(kShown) : QString()) + QStringLiteral("\r\r")
+           + shown.join(QStringLiteral("\r")) + QStringLiteral("\r\rTrotzdem importieren?");
+}
+
 void AddressImport::ReadImportPreview()
 {
     const QString path = moxText1->Text();
@@ -138,7 +166,8 @@ void AddressImport::ReadImportPreview()
         BusyCursor busy;
         Grid3->LockRedraw(true);
         addPreviewColumns(Grid3);
-        file = LineFile::read(path, LineFile::LoneLf::EndsLine);
+        // Most programs today write UTF-8; older lists are in the code page.
+        file = LineFile::read(path, LineFile::LoneLf::EndsLine, LineFile::Encoding::Utf8WhenValid);
         if (file.ok()) {
             for (const QString &line : file.lines)
                 Grid3->AddRow(rowTextOfLine(line));
@@ -173,6 +202,14 @@ void AddressImport::AppendImportToList()
             for (int r = 1; r <= rows; ++r) {
                 runPassingOver13And75([&] { lines.append(Grid3->RowText(r).replace(u'\t', u';')); });
             }
+        }
+        if (const QString question = unstorableQuestion(lines); !question.isEmpty()
+            && MsgBox(question, Prompt::Buttons::YesNo, Prompt::Icon::Question, QStringLiteral("Import"),
+                      Prompt::Answer::No)
+                   != Prompt::Answer::Yes)
+            return;
+        {
+            BusyCursor busy;
             runPassingOver13And75([&] {
                 QString error;
                 if (!LineFile::append(ProgramFolder::file(QStringLiteral("emails.dat")), lines, &error))

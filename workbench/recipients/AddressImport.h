@@ -26,6 +26,9 @@ public:
     static void addPreviewColumns(moxDataGrid *grid);
     // The text of the restart message after an import.
     static QString finishedText();
+    // The question before an import whose lines hold characters the list's code
+    // page lacks (how many, the first ones as read and as stored); "" when none.
+    static QString unstorableQuestion(const QStringList &lines);
 
     QLabel *Label1 = nullptr;   // headline
     QLabel *Label2 = nullptr;   // "Zu importierende Datei wählen:"

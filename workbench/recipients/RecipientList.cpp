@@ -92,6 +92,9 @@ void RecipientList::connectControls()
         // A ";" would add a field at the next start and TAB, CR or LF would split
         // or shift the row, so the cell editor never takes them in.
         grid->setRefusedCharacters(refusedCellCharacters());
+        // The file's code page lacks most of Unicode; such a character would come
+        // back as "?" at the next start.
+        grid->setTextCheck([](int, const QString &text) { return hinedit::unstorableHint(text); });
         connect(grid, &moxDataGrid::CellEdited, this, [this] { SaveRecipientList(); });
         connect(grid, &moxDataGrid::BeforeEdit, this, &RecipientList::prepareCellEditor);
         connect(grid, &moxDataGrid::ColumnWidthChanged, this, &RecipientList::saveColumnWidths);

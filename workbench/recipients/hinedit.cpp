@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/LineFile.h"
 #include "common/ProgramFolder.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxDataGrid.h"
@@ -32,15 +33,22 @@ bool bringsInRefused(const QString &text, const QString &accepted)
 
 // Refuses an edit that brings in a separator or a line break. Text that already
 // held one when the program filled the box (a row read from an old file) stays
-// editable: only a growing number of one of them counts.
+// editable: only a growing number of one of them counts. A character the list's
+// code page lacks is refused with a hint naming it, shown under `box`.
 class SeparatorValidator : public QValidator {
 public:
-    SeparatorValidator(std::function<QString()> accepted, std::function<void()> refused, QObject *parent)
-        : QValidator(parent), m_accepted(std::move(accepted)), m_refused(std::move(refused))
+    SeparatorValidator(std::function<QString()> accepted, std::function<void()> refused, QObject *parent,
+                       QWidget *box = nullptr)
+        : QValidator(parent), m_accepted(std::move(accepted)), m_refused(std::move(refused)), m_box(box)
     {
     }
     State validate(QString &input, int &) const override
     {
+        if (const QString hint = hinedit::unstorableHint(input); !hint.isEmpty()) {
+            if (m_box)
+                QToolTip::showText(m_box->mapToGlobal(QPoint(0, m_box->height())), hint, m_box);
+            return Invalid;
+        }
         if (!bringsInRefused(input, m_accepted()))
             return Acceptable;
         m_refused();
@@ -50,6 +58,7 @@ public:
 private:
     std::function<QString()> m_accepted;
     std::function<void()> m_refused;
+    QPointer<QWidget> m_box;
 };
 
 }
@@ -148,9 +157,14 @@ QString hinedit::refusedHint()
     return QStringLiteral("Semikolon, Tabulator und Zeilenumbruch sind hier nicht erlaubt.");
 }
 
-void hinedit::showRefusedHint(moxText *box)
+QString hinedit::unstorableHint(QStringView text)
 {
-    m_lastHint = refusedHint();
+    return LineFile::unstorableHint(text, QStringLiteral("Empfängerliste"));
+}
+
+void hinedit::showRefusedHint(moxText *box, const QString &hint)
+{
+    m_lastHint = hint;
     QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), m_lastHint, box);
 }
 
@@ -160,17 +174,18 @@ void hinedit::refuseSeparatorsIn(moxText *box)
     // Typing and pasting go through the box's line editor, when it has one.
     if (auto *line = box->findChild<QLineEdit *>()) {
         line->setValidator(new SeparatorValidator([this, box] { return m_accepted.value(box); },
-                                                  [this, box] { showRefusedHint(box); }, line));
+                                                  [this, box] { showRefusedHint(box); }, line, box));
     }
     // Every other way in (a drop-down entry, a change by code) is caught here.
     connect(box, &moxText::Change, this, [this, box] {
         const QString text = box->Text();
-        if (m_filling || !bringsInRefused(text, m_accepted.value(box))) {
+        const QString unstorable = m_filling ? QString() : unstorableHint(text);
+        if (m_filling || (unstorable.isEmpty() && !bringsInRefused(text, m_accepted.value(box)))) {
             m_accepted.insert(box, text);
             return;
         }
         setBoxText(box, m_accepted.value(box));
-        showRefusedHint(box);
+        showRefusedHint(box, unstorable.isEmpty() ? refusedHint() : unstorable);
     });
 }
 

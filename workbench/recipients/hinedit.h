@@ -35,6 +35,9 @@ public:
 
     // Hint shown when a box refuses a character.
     static QString refusedHint();
+    // Hint naming the first character of `text` the list file cannot store; ""
+    // when it can store them all.
+    static QString unstorableHint(QStringView text);
     // The hint last shown ("" when none since the dialog was made).
     QString lastHint() const { return m_lastHint; }
 
@@ -55,7 +58,7 @@ protected:
 private:
     void createControls();
     void refuseSeparatorsIn(moxText *box);
-    void showRefusedHint(moxText *box);
+    void showRefusedHint(moxText *box, const QString &hint = refusedHint());
     void addRecipient();
     void editRecipient();
 

@@ -25,6 +25,7 @@ namespace {
 constexpr int kPasswordField = 6;  // index of `passwort` in a stored line
 constexpr int kAuthColumn = 5;
 constexpr int kPortColumn = 8;
+constexpr int kPasswordColumn = kPasswordField + 1;
 
 struct ColumnDesign {
     const char *key;
@@ -101,6 +102,11 @@ void absenderliste::createControls()
     Grid2->setAllowDelete(true);
     // The line file cannot hold these: a ";" would shift the fields at the next load.
     Grid2->setRefusedCharacters(QString::fromUtf16(LineFile::kRefusedCellChars));
+    // Nor a character its code page lacks; the password is stored protected, as
+    // ASCII, so it may hold any.
+    Grid2->setTextCheck([](int column, const QString &text) {
+        return column == kPasswordColumn ? QString() : LineFile::unstorableHint(text, QStringLiteral("Absenderliste"));
+    });
     layout->addWidget(Grid2, 1);
 
     connect(Grid2, &moxDataGrid::RowAdded, this, [this](int) { if (!m_loading) SaveSenders(); });

@@ -1,8 +1,12 @@
 // Adding, editing and deleting single recipients through the buttons of tab 4 and
 // the recipient dialog hinedit.
 #include "tests/workbench/recipients/RecipientWindow.h"
+#include "tests/support/NameTable.h"
+
+#include "common/LineFile.h"
 
 #include <QLineEdit>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -218,4 +222,54 @@ TEST(RecipientDialog, BoxesRefuseSeparatorsAndLineBreaks)
     d->txtNachname->setText("Neu");
     EXPECT_EQ(d->txtNachname->Text(), "Neu");
     EXPECT_EQ(d->rowText(), "Wahr\tlf@x.de\tZeile\nzwei\tNeu\tHerr");
+}
+
+// Typed or pasted, a character emails.dat cannot hold is refused at once with a
+// hint naming it; every other name reaches the file byte for byte and reads back.
+TEST(RecipientDialog, NamesTheListCannotStoreAreRefusedOthersStoredAsTyped)
+{
+    for (const NameCase &c : nameTable()) {
+        SCOPED_TRACE(c.what);
+        RecipientWindow w;
+        QStringList boxes;
+        QStringList hints;
+        ASSERT_TRUE(w.inDialog([&] { w.form->Command1[0]->click(); }, [&](hinedit *d) {
+            d->txtEmail->setText("n@x.de");
+            QToolTip::hideText();
+            // Pasted into the first name, set by program into the last name,
+            // chosen as a salutation.
+            d->txtVorname->findChild<QLineEdit *>()->insert(c.name);
+            hints << QToolTip::text();
+            QToolTip::hideText();
+            d->txtNachname->setText(c.name);
+            hints << QToolTip::text();
+            boxes << d->txtVorname->Text() << d->txtNachname->Text();
+            d->Command1->click();
+        }));
+        const QString kept = c.refused.isEmpty() ? c.name : QString();
+        EXPECT_EQ(boxes, QStringList({kept, kept}));
+        const QString hint = c.refused.isEmpty() ? QString() : recipientListHint(c.refused);
+        EXPECT_EQ(hints, QStringList({hint, hint}));
+        const QByteArray name = c.refused.isEmpty() ? c.stored : QByteArray();
+        EXPECT_EQ(w.stored(), "Falsch;n@x.de;" + name + ";" + name + ";\r\n" + kThreeRows);
+        ASSERT_TRUE(w.list()->ReloadRecipientList());
+        EXPECT_EQ(w.rowLine(1), "Falsch;n@x.de;" + kept + ";" + kept + ";");
+    }
+}
+
+TEST(RecipientDialog, TypingDropsOnlyTheCharacterTheListCannotStore)
+{
+    RecipientWindow w;
+    hinedit *d = defaultForm<hinedit>();
+    auto *line = d->txtVorname->findChild<QLineEdit *>();
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    typeKeys(line, QString::fromUtf8("Łukasz Wałęsa"));
+    EXPECT_EQ(d->txtVorname->Text(), "ukasz Wasa");
+    EXPECT_EQ(QToolTip::text(), recipientListHint(QString::fromUtf8("ę")));
+    // The salutation's remembered entries go the same way.
+    d->txtAnrede->setText(QString::fromUtf8("Pan"));
+    d->txtAnrede->setText(QString::fromUtf8("Pani Łucja"));
+    EXPECT_EQ(d->txtAnrede->Text(), "Pan");
+    EXPECT_EQ(d->lastHint(), recipientListHint(QString::fromUtf8("Ł")));
 }

@@ -360,3 +360,94 @@ TEST(AddressExport, UnreadableListIsNotExportedAsAnEmptyOne)
     EXPECT_EQ(w.prompt.records[0].message.icon, Prompt::Icon::Critical);
     EXPECT_TRUE(w.prompt.records[0].message.text.contains("emails.dat"));
 }
+
+// A file other programs wrote in UTF-8 (with or without BOM) is read as UTF-8;
+// anything else as the code page. Before lines the list cannot hold are imported,
+// the user learns how many and sees the first ones as read and as stored.
+TEST(AddressImport, Utf8FilesAreReadAsUtf8AndUnstorableLinesAreToldBeforeImporting)
+{
+    initEditorResources();
+    const QByteArray bom = "\xef\xbb\xbf";
+    const QString jurgen = QString::fromUtf8("Wahr;j@x.de;Jürgen „Jü“ €;Groß;Herr");
+    const QByteArray jurgenStored = "Wahr;j@x.de;J\xfcrgen \x84J\xfc\x93 \x80;Gro\xdf;Herr\r\n";
+    const QString lukasz = QString::fromUtf8("Wahr;l@x.pl;Łukasz;Wałęsa;Pan");
+    struct Case {
+        const char *name;
+        QByteArray input;
+        QString firstRow;     // as the preview shows it
+        QString question;     // "" = no question before the import
+        QByteArray appended;  // after a Yes
+    };
+    const QString one = QString::fromUtf8(
+        "1 Zeile enthält Zeichen, die in der Empfängerliste nicht gespeichert werden können; sie würden als „?“ "
+        "gespeichert.\r\rZeile 2: Wahr;l@x.pl;Łukasz;Wałęsa;Pan\r    gespeichert als: Wahr;l@x.pl;?ukasz;Wa??sa;Pan"
+        "\r\rTrotzdem importieren?");
+    const Case cases[] = {
+        {"UTF-8 without BOM", jurgen.toUtf8() + "\n" + lukasz.toUtf8() + "\n", jurgen, one,
+         jurgenStored + "Wahr;l@x.pl;?ukasz;Wa??sa;Pan\r\n"},
+        {"UTF-8 with BOM", bom + jurgen.toUtf8() + "\r\n" + lukasz.toUtf8(), jurgen, one,
+         jurgenStored + "Wahr;l@x.pl;?ukasz;Wa??sa;Pan\r\n"},
+        {"UTF-8 the code page holds", bom + jurgen.toUtf8(), jurgen, {}, jurgenStored},
+        // Not valid UTF-8: the code page, byte for byte.
+        {"Windows-1252", jurgenStored, jurgen, {}, jurgenStored},
+        {"Windows-1252 that looks like UTF-8 in part", "Wahr;a@x.de;\xc3\xbc\xfc;;\r\n",
+         QString::fromUtf8("Wahr;a@x.de;Ã¼ü;;"), {}, "Wahr;a@x.de;\xc3\xbc\xfc;;\r\n"},
+    };
+    for (const Case &c : cases) {
+        for (const Prompt::Answer answer : {Prompt::Answer::Yes, Prompt::Answer::No}) {
+            SCOPED_TRACE(std::string(c.name) + (answer == Prompt::Answer::Yes ? " yes" : " no"));
+            if (c.question.isEmpty() && answer == Prompt::Answer::No)
+                continue;
+            ImportFixture w;
+            import1 d;
+            ImportFixture::read(d, w.source("quelle.txt", c.input));
+            EXPECT_EQ(ImportFixture::previewLines(d.Grid3).value(0), c.firstRow);
+            if (!c.question.isEmpty())
+                w.prompt.answer(answer);
+            d.Command2->click();
+            if (c.question.isEmpty()) {
+                EXPECT_EQ(w.prompt.messageTexts(), QStringList({AddressImport::finishedText()}));
+            } else {
+                ASSERT_GE(w.prompt.records.size(), 1);
+                const Prompt::Message &m = w.prompt.records[0].message;
+                EXPECT_EQ(m.text, c.question);
+                EXPECT_EQ(m.buttons, Prompt::Buttons::YesNo);
+                EXPECT_EQ(m.defaultButton, Prompt::Answer::No);
+            }
+            if (answer == Prompt::Answer::No) {
+                EXPECT_EQ(w.stored(), kThreeRows);
+                EXPECT_TRUE(d.Command2->isEnabled());
+                EXPECT_EQ(w.prompt.records.size(), 1);
+            } else {
+                EXPECT_EQ(w.stored(), kThreeRows + c.appended);
+            }
+        }
+    }
+}
+
+TEST(AddressImport, ManyUnstorableLinesAreCountedAndTheFirstFiveShownShortened)
+{
+    initEditorResources();
+    ImportFixture w;
+    import2 d;
+    // A long line is shown by its beginning.
+    QByteArray input = QString::fromUtf8("%1😀\n").arg(QString(200, u'x')).toUtf8();
+    for (int i = 2; i <= 8; ++i)
+        input += QString::fromUtf8("иван%1@example.org\n").arg(i).toUtf8();
+    ImportFixture::read(d, w.source("liste.txt", input));
+    w.prompt.answer(Prompt::Answer::No);
+    d.Command2->click();
+    ASSERT_EQ(w.prompt.records.size(), 1);
+    const QString text = w.prompt.records[0].message.text;
+    const QString start = "Wahr;" + QString(95, u'x') + QString::fromUtf8("…");
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("8 Zeilen enthalten Zeichen, die in der Empfängerliste nicht "
+                                                  "gespeichert werden können; sie würden als „?“ gespeichert. Die "
+                                                  "ersten 5:\r\rZeile 1: ")
+                                + start + "\r    gespeichert als: " + start
+                                + QString::fromUtf8("\rZeile 2: Wahr;иван2@example.org;;;\r    gespeichert als: "
+                                                    "Wahr;????2@example.org;;;\rZeile 3:")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Zeile 5: Wahr;иван5@example.org;;;")));
+    EXPECT_FALSE(text.contains("Zeile 6"));
+    EXPECT_EQ(w.stored(), kThreeRows);
+}

@@ -1,6 +1,7 @@
 // The recipient list: emails.dat <-> Grid1, saves after edits, the clear command,
 // the salutation choices, refused characters, and failing reads and writes.
 #include "tests/workbench/recipients/RecipientWindow.h"
+#include "tests/support/NameTable.h"
 
 #include "common/LineFile.h"
 #include "common/Settings.h"
@@ -392,5 +393,27 @@ TEST(RecipientListFailures, FailedSaveKeepsTheOldFileAndTheRows)
 
         EXPECT_TRUE(w.list()->SaveRecipientList());
         EXPECT_EQ(w.stored(), "Wahr;big@x.de;" + big.toLatin1() + ";B;Herr\r\n" + kThreeRows);
+    }
+}
+
+TEST(RecipientListFile, CellEditorRefusesWhatTheFileCannotStoreAndKeepsTheRest)
+{
+    for (const NameCase &c : nameTable()) {
+        SCOPED_TRACE(c.what);
+        RecipientWindow w;
+        QLineEdit *editor = openCellEditor(w.grid(), 2, 3);
+        ASSERT_NE(editor, nullptr);
+        QToolTip::hideText();
+        editor->selectAll();
+        editor->insert(c.name);
+        const bool stored = c.refused.isEmpty();
+        EXPECT_EQ(editor->text(), stored ? c.name : "Bert");
+        EXPECT_EQ(QToolTip::text(), stored ? QString() : recipientListHint(c.refused));
+        pressKey(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        const QByteArray line = "Falsch;bert@example.org;" + (stored ? c.stored : "Bert") + ";Acker;Herr";
+        EXPECT_EQ(w.stored().split('\n').value(1), line + "\r");
+        ASSERT_TRUE(w.list()->ReloadRecipientList());
+        EXPECT_EQ(w.rowLine(2), "Falsch;bert@example.org;" + (stored ? c.name : "Bert") + ";Acker;Herr");
     }
 }

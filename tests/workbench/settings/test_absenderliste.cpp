@@ -12,8 +12,11 @@
 #include "platform/widgets/moxText.h"
 #include "platform/widgets/xpCheck.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/NameTable.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QToolTip>
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
@@ -512,4 +515,53 @@ TEST_F(SenderListTest, ButtonTextsAndColumnDesign)
     EXPECT_EQ(w.size(), QSize(11040 / 15, 4665 / 15));
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+// Typed into a cell, a character the file's code page lacks is refused with a
+// hint; the password, stored protected, may hold any.
+TEST_F(SenderListTest, CellsRefuseCharactersTheFileCannotStoreButThePasswordTakesAny)
+{
+    writeLines("Alt;Firma;a@x.de;smtp.x.de;1;user;;25\r\nZwei;;;;0;;;25\r\n");
+    struct Case {
+        int column;
+        QString typed;
+        QString hint;  // "" = taken in
+    };
+    const Case cases[] = {
+        {1, QString::fromUtf8("Łukasz"), QString::fromUtf8("Das Zeichen „Ł“ kann in der Absenderliste nicht gespeichert werden.")},
+        {6, QString::fromUtf8("Иван"), QString::fromUtf8("Das Zeichen „И“ kann in der Absenderliste nicht gespeichert werden.")},
+        {2, QString::fromUtf8("Müller „Jü“ €"), {}},
+        {7, QString::fromUtf8("Łódź 😀 geheim"), {}},
+    };
+    absenderliste &w = open();
+    w.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString before = w.Grid2->Cell(1, c.column);
+        w.Grid2->setRow(1);
+        w.Grid2->setCurrentIndex(w.Grid2->model()->index(0, c.column - 1));
+        w.Grid2->edit(w.Grid2->currentIndex());
+        QApplication::processEvents();
+        QWidget *widget = w.Grid2->findChild<QWidget *>("celleditor");
+        auto *editor = qobject_cast<QLineEdit *>(widget);
+        if (auto *combo = qobject_cast<QComboBox *>(widget))
+            editor = combo->lineEdit();
+        ASSERT_NE(editor, nullptr);
+        QToolTip::hideText();
+        editor->selectAll();
+        editor->insert(c.typed);
+        EXPECT_EQ(QToolTip::text(), c.hint);
+        // Moving on to another row closes the editor and keeps its text.
+        w.Grid2->setRow(2);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(w.Grid2->EditState(), 0);
+        EXPECT_EQ(w.Grid2->Cell(1, c.column), c.hint.isEmpty() ? c.typed : before);
+    }
+    EXPECT_EQ(fileFields(0).mid(0, 6), (QList<QByteArray>{"Alt", "M\xfcller \x84J\xfc\x93 \x80", "a@x.de",
+                                                          "smtp.x.de", "1", "user"}));
+    // Read back: the password too.
+    absenderliste &again = open();
+    EXPECT_EQ(again.Grid2->Cell(1, 2), QString::fromUtf8("Müller „Jü“ €"));
+    EXPECT_EQ(again.Grid2->Cell(1, 7), QString::fromUtf8("Łódź 😀 geheim"));
 }
