@@ -82,6 +82,32 @@ int portFromSetting(const QString &text)
     return ok && port >= 1 && port <= 65535 ? port : -1;
 }
 
+// One line of the report on mails that could not be fetched: "Nachricht n: why".
+QString failureLine(int number, const QString &why)
+{
+    const QString prefix = QStringLiteral("Nachricht %1").arg(number);
+    return why.startsWith(prefix + QLatin1Char(' ')) ? why : prefix + QStringLiteral(": ") + why;
+}
+
+// How many mails are missing from the list and why; at most ten reasons, so a
+// mailbox that fails as a whole still gives a box that fits the screen.
+QString failureReport(const QStringList &failures, int count)
+{
+    constexpr int kShown = 10;
+    QString text = failures.size() == 1
+                       ? QStringLiteral("1 von %1 Nachrichten konnte nicht abgerufen werden und fehlt in der Liste:").arg(count)
+                       : QStringLiteral("%1 von %2 Nachrichten konnten nicht abgerufen werden und fehlen in der Liste:")
+                             .arg(failures.size())
+                             .arg(count);
+    text += QStringLiteral("\r");
+    for (const QString &line : failures.mid(0, kShown))
+        text += QStringLiteral("\r") + line;
+    if (failures.size() > kShown)
+        text += QStringLiteral("\r... und %1 weitere.").arg(failures.size() - kShown);
+    text += QStringLiteral("\r\rSie bleiben auf dem Server und werden beim nächsten Abrufen erneut versucht.");
+    return text;
+}
+
 bool sameAddress(const QString &a, const QString &b)
 {
     return a.toCaseFolded() == b.toCaseFolded();
@@ -311,11 +337,16 @@ void anabmeldung1::fetchMails()
                 } else {
                     m_shownItem = nullptr;
                     lstMails->clear();
+                    QStringList failures;
                     for (int n = 1; n <= count && !m_cancelled; ++n) {
                         const QString path = messageFilePath(now(), n);
                         if (moxPOP1->SaveMessage(n, path))
                             lstMails->addItem(path);
+                        else if (!m_cancelled)
+                            failures << failureLine(n, moxPOP1->LastErrorText());
                     }
+                    if (!failures.isEmpty())
+                        MsgBox(failureReport(failures, count));
                 }
             }
         }
