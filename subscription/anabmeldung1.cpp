@@ -1,5 +1,4 @@
 #include "subscription/anabmeldung1.h"
-#include "subscription/PasswordNotice.h"
 #include "subscription/SubscriptionMail.h"
 #include "subscription/emailanab_konto.h"
 #include "subscription/script_erstellen.h"
@@ -11,6 +10,7 @@
 #include "common/BusyCursor.h"
 #include "common/Forms.h"
 #include "common/LineFile.h"
+#include "common/PasswordNotice.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/RuntimeError.h"
