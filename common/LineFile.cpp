@@ -1,5 +1,6 @@
 #include "common/LineFile.h"
 #include "common/AtomicFile.h"
+#include "common/RegularFile.h"
 #include "common/AnsiCodec.h"
 
 #include <QFile>
@@ -31,24 +32,17 @@ QStringList splitLines(const QString &text, LoneLf loneLf)
 ReadResult read(const QString &path, LoneLf loneLf)
 {
     ReadResult r;
-    QFileInfo info(path);
-    if (!info.exists()) {
+    const RegularFile::Read file = RegularFile::readAll(path);
+    if (file.status == RegularFile::Status::Missing) {
         r.status = ReadStatus::Missing;
         return r;
     }
-    QFile f(path);
-    if (info.isDir() || !f.open(QIODevice::ReadOnly)) {
+    if (file.status == RegularFile::Status::Failed) {
         r.status = ReadStatus::Failed;
-        r.error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(info.fileName());
+        r.error = file.error;
         return r;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        r.status = ReadStatus::Failed;
-        r.error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(info.fileName());
-        return r;
-    }
-    r.lines = splitLines(AnsiCodec::decode(bytes), loneLf);
+    r.lines = splitLines(AnsiCodec::decode(file.bytes), loneLf);
     return r;
 }
 
@@ -102,20 +96,14 @@ bool lacksFinalLineEnd(QByteArrayView bytes)
 
 bool append(const QString &path, const QStringList &lines, QString *error)
 {
-    QByteArray bytes;
-    const QFileInfo info(path);
-    if (info.exists()) {
-        QFile old(path);
-        if (info.isDir() || !old.open(QIODevice::ReadOnly)) {
-            setError(error, path);
-            return false;
-        }
-        bytes = old.readAll();
-        if (old.error() != QFileDevice::NoError) {
-            setError(error, path);
-            return false;
-        }
+    const RegularFile::Read old = RegularFile::readAll(path);
+    if (old.status == RegularFile::Status::Failed) {
+        setError(error, path);
+        if (error)
+            *error = old.error;
+        return false;
     }
+    QByteArray bytes = old.bytes;
     if (lacksFinalLineEnd(bytes))
         bytes += "\r\n";
     bytes += encodeLines(lines);
