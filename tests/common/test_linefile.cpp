@@ -1,4 +1,5 @@
 #include "common/AnsiCodec.h"
+#include "common/AtomicFile.h"
 #include "common/LineFile.h"
 #include "common/RegularFile.h"
 #include "tests/support/TestEnvironment.h"
@@ -233,6 +234,10 @@ TEST(LineFile, KilledAppendLeavesTheOldOrTheCompleteNewList)
     // The kills fell before and after the moment the new list took its place.
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
+    // A kill after the temporary list got its name leaves it; the next start's
+    // clean-up takes every such file and nothing else.
+    AtomicFile::removeLeftovers(path);
+    EXPECT_EQ(QDir(env.programFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"emails.dat"});
 }
 
 TEST(AnsiCodec, RoundTripsEveryByte)
