@@ -1,4 +1,6 @@
 #include "common/ProgramFolder.h"
+#include "common/ProgramFolderLock.h"
+#include "common/Prompt.h"
 #include "common/Product.h"
 
 #include "subscription/SubscriptionService.h"
@@ -33,6 +35,11 @@ int main(int argc, char **argv)
         app.installTranslator(&qtTranslator);
 
     ProgramFolder::initialize(app.arguments());
+    // A second copy on the same folder says so and opens no window.
+    if (const QString refusal = ProgramFolderLock::acquire(); !refusal.isEmpty()) {
+        MsgBox(refusal, Prompt::Buttons::Ok, Prompt::Icon::Warning);
+        return 1;
+    }
 
     registerSubscriptionService();
     // New page templates go into the program folder before the start-up window looks for them.

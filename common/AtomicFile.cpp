@@ -1,6 +1,8 @@
 #include "common/AtomicFile.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -78,4 +80,18 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
                                 "oder Datenträger voll). Die bisherige Datei bleibt unverändert.")
                      .arg(QFileInfo(path).fileName());
     return ok;
+}
+
+void AtomicFile::removeLeftovers(const QString &path)
+{
+    // The temporary name QSaveFile gives: the target's name, ".", six characters.
+    const QFileInfo target(path);
+    const QRegularExpression ours(
+        QStringLiteral("\\A%1\\.[A-Za-z0-9]{6}\\z").arg(QRegularExpression::escape(target.fileName())));
+    QDir folder = target.absoluteDir();
+    for (const QFileInfo &entry : folder.entryInfoList({target.fileName() + QStringLiteral(".??????")},
+                                                       QDir::Files | QDir::Hidden | QDir::System)) {
+        if (ours.match(entry.fileName()).hasMatch() && entry.isFile() && !entry.isSymLink())
+            QFile::remove(entry.absoluteFilePath());
+    }
 }

@@ -30,6 +30,12 @@ public:
     // The same, with *error (German) set on failure; the old file is then unchanged.
     static bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
+    // Removes the temporary files that writes of path left when the process was
+    // killed between naming the finished temporary file and renaming it: names
+    // path + "." + six letters or digits, beside path. Only call this while no
+    // other process may be writing path.
+    static void removeLeftovers(const QString &path);
+
 private:
     QSaveFile m_file;
     bool m_open = false;

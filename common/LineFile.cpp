@@ -1,5 +1,6 @@
 #include "common/LineFile.h"
 #include "common/AtomicFile.h"
+#include "common/RegularFile.h"
 #include "common/AnsiCodec.h"
 
 #include <QFile>
@@ -46,24 +47,17 @@ QString decode(const QByteArray &bytes, Encoding encoding)
 ReadResult read(const QString &path, LoneLf loneLf, Encoding encoding)
 {
     ReadResult r;
-    QFileInfo info(path);
-    if (!info.exists()) {
+    const RegularFile::Read file = RegularFile::readAll(path);
+    if (file.status == RegularFile::Status::Missing) {
         r.status = ReadStatus::Missing;
         return r;
     }
-    QFile f(path);
-    if (info.isDir() || !f.open(QIODevice::ReadOnly)) {
+    if (file.status == RegularFile::Status::Failed) {
         r.status = ReadStatus::Failed;
-        r.error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(info.fileName());
+        r.error = file.error;
         return r;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        r.status = ReadStatus::Failed;
-        r.error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(info.fileName());
-        return r;
-    }
-    r.lines = splitLines(decode(bytes, encoding), loneLf);
+    r.lines = splitLines(decode(file.bytes, encoding), loneLf);
     return r;
 }
 
@@ -117,20 +111,14 @@ bool lacksFinalLineEnd(QByteArrayView bytes)
 
 bool append(const QString &path, const QStringList &lines, QString *error)
 {
-    QByteArray bytes;
-    const QFileInfo info(path);
-    if (info.exists()) {
-        QFile old(path);
-        if (info.isDir() || !old.open(QIODevice::ReadOnly)) {
-            setError(error, path);
-            return false;
-        }
-        bytes = old.readAll();
-        if (old.error() != QFileDevice::NoError) {
-            setError(error, path);
-            return false;
-        }
+    const RegularFile::Read old = RegularFile::readAll(path);
+    if (old.status == RegularFile::Status::Failed) {
+        setError(error, path);
+        if (error)
+            *error = old.error;
+        return false;
     }
+    QByteArray bytes = old.bytes;
     if (lacksFinalLineEnd(bytes))
         bytes += "\r\n";
     bytes += encodeLines(lines);

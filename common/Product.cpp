@@ -19,15 +19,15 @@ QString formatVersion(const QString &dotted)
 QString version() { return QStringLiteral("%1.%2.%3").arg(kMajor).arg(kMinor).arg(kRevision); }
 QString caption() { return name() + QStringLiteral(" V") + version(); }
 
-QString MakerWebAddress() { return QStringLiteral("https://www.orvane.example"); }
-QString ForumPageAddress() { return QStringLiteral("https://forum.orvane.example"); }
-QString ProductPageAddress() { return QStringLiteral("https://www.orvane.example/newsletter"); }
-
 static QString settingOr(const char *key, const char *fallback)
 {
     const QString v = Settings::get("Support", key);
     return v.isEmpty() ? QString::fromLatin1(fallback) : v;
 }
+
+QString MakerWebAddress() { return settingOr("WebAddress", kDefaultMakerWebAddress); }
+QString ForumPageAddress() { return settingOr("ForumAddress", kDefaultForumPageAddress); }
+QString ProductPageAddress() { return settingOr("ProductAddress", kDefaultProductPageAddress); }
 
 QString SupportSmtpHost() { return settingOr("SMTPHost", kDefaultSupportSmtpHost); }
 QString SupportMailAddress() { return settingOr("MailAddress", kDefaultSupportMailAddress); }

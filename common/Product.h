@@ -14,10 +14,15 @@ QString version();        // "3.2.2"
 QString caption();        // "Orvane-Newsletter V3.2.2"
 inline QString name() { return QStringLiteral("Orvane-Newsletter"); }
 
-// Named maker addresses (reserved example domains).
+// Named maker addresses: settings of section "Support" (keys "WebAddress",
+// "ForumAddress", "ProductAddress") with these defaults, which lie in a reserved
+// example domain until a distributor sets real ones.
 QString MakerWebAddress();
 QString ForumPageAddress();
 QString ProductPageAddress();
+inline constexpr char kDefaultMakerWebAddress[] = "https://www.orvane.example";
+inline constexpr char kDefaultForumPageAddress[] = "https://forum.orvane.example";
+inline constexpr char kDefaultProductPageAddress[] = "https://www.orvane.example/newsletter";
 // The error report's mail server and mailbox: settings (section "Support", keys
 // "SMTPHost" and "MailAddress") with these defaults.
 QString SupportSmtpHost();

@@ -1,6 +1,7 @@
 #include "common/SecretProtection.h"
 #include "common/Settings.h"
 #include "common/AtomicFile.h"
+#include "common/Prompt.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -17,12 +18,33 @@ bool initSodium()
     return ok;
 }
 
+// A key others may read protects nothing from them: it goes back to owner-only
+// (0600); where that is refused (someone else's file) the user is told, once.
+void keepKeyPrivate(QFile &f)
+{
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!(f.permissions() & others) || f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return;
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    MsgBox(QStringLiteral("Die Schlüsseldatei der gespeicherten Passwörter\r%1\rist auch für andere Benutzer "
+                          "lesbar, und ihre Rechte lassen sich nicht auf \"nur Eigentümer\" (0600) zurücksetzen. "
+                          "Bitte ändern Sie sie selbst, zum Beispiel mit: chmod 600 \"%1\"")
+               .arg(QDir::toNativeSeparators(f.fileName())),
+           Prompt::Buttons::Ok, Prompt::Icon::Warning);
+}
+
 // Loads the key, creating it on first use. Empty on failure.
 QByteArray loadKey(bool create)
 {
     const QString path = SecretProtection::keyFilePath();
     QFile f(path);
     if (f.open(QIODevice::ReadOnly)) {
+        keepKeyPrivate(f);
         QByteArray key = f.readAll();
         if (key.size() == crypto_secretbox_KEYBYTES)
             return key;

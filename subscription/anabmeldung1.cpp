@@ -1,5 +1,4 @@
 #include "subscription/anabmeldung1.h"
-#include "subscription/PasswordNotice.h"
 #include "subscription/SubscriptionMail.h"
 #include "subscription/emailanab_konto.h"
 #include "subscription/script_erstellen.h"
@@ -12,6 +11,7 @@
 #include "common/BusyCursor.h"
 #include "common/Forms.h"
 #include "common/LineFile.h"
+#include "common/PasswordNotice.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/RuntimeError.h"
@@ -86,6 +86,32 @@ int portFromSetting(const QString &text)
 bool hasControlCharacter(const QString &text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// One line of the report on mails that could not be fetched: "Nachricht n: why".
+QString failureLine(int number, const QString &why)
+{
+    const QString prefix = QStringLiteral("Nachricht %1").arg(number);
+    return why.startsWith(prefix + QLatin1Char(' ')) ? why : prefix + QStringLiteral(": ") + why;
+}
+
+// How many mails are missing from the list and why; at most ten reasons, so a
+// mailbox that fails as a whole still gives a box that fits the screen.
+QString failureReport(const QStringList &failures, int count)
+{
+    constexpr int kShown = 10;
+    QString text = failures.size() == 1
+                       ? QStringLiteral("1 von %1 Nachrichten konnte nicht abgerufen werden und fehlt in der Liste:").arg(count)
+                       : QStringLiteral("%1 von %2 Nachrichten konnten nicht abgerufen werden und fehlen in der Liste:")
+                             .arg(failures.size())
+                             .arg(count);
+    text += QStringLiteral("\r");
+    for (const QString &line : failures.mid(0, kShown))
+        text += QStringLiteral("\r") + line;
+    if (failures.size() > kShown)
+        text += QStringLiteral("\r... und %1 weitere.").arg(failures.size() - kShown);
+    text += QStringLiteral("\r\rSie bleiben auf dem Server und werden beim nächsten Abrufen erneut versucht.");
+    return text;
 }
 
 bool sameAddress(const QString &a, const QString &b)
@@ -317,11 +343,16 @@ void anabmeldung1::fetchMails()
                 } else {
                     m_shownItem = nullptr;
                     lstMails->clear();
+                    QStringList failures;
                     for (int n = 1; n <= count && !m_cancelled; ++n) {
                         const QString path = messageFilePath(now(), n);
                         if (moxPOP1->SaveMessage(n, path))
                             lstMails->addItem(path);
+                        else if (!m_cancelled)
+                            failures << failureLine(n, moxPOP1->LastErrorText());
                     }
+                    if (!failures.isEmpty())
+                        MsgBox(failureReport(failures, count));
                 }
             }
         }

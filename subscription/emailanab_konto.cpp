@@ -1,7 +1,7 @@
 #include "subscription/emailanab_konto.h"
-#include "subscription/PasswordNotice.h"
 
 #include "common/Forms.h"
+#include "common/PasswordNotice.h"
 #include "common/Prompt.h"
 #include "common/SecretProtection.h"
 #include "common/Settings.h"

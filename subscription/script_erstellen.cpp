@@ -1,11 +1,11 @@
 #include "subscription/script_erstellen.h"
 
-#include "subscription/PasswordNotice.h"
 #include "subscription/ScriptGenerator.h"
 #include "subscription/ScriptUpload.h"
 
 #include "common/BusyCursor.h"
 #include "common/Forms.h"
+#include "common/PasswordNotice.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/RuntimeError.h"

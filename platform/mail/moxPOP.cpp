@@ -53,6 +53,7 @@ struct moxPOP::Impl {
     bool open();
     bool list();
     bool sessionAlive();
+    bool stillAnswers(bool &loggedInAnew);
     void closeSession()
     {
         if (spoiled && curl)
@@ -305,6 +306,29 @@ bool moxPOP::Impl::sessionAlive()
            socket != CURL_SOCKET_BAD;
 }
 
+bool moxPOP::Impl::stillAnswers(bool &loggedInAnew)
+{
+    // A NOOP on the same connection is answered only when the RETR reply really
+    // ended at its "." line (else the rest of the message would come back). On a
+    // connection that ended, curl logs in anew for it: no answer for the
+    // message, but a fresh session for the next one.
+    loggedInAnew = false;
+    CURL *c = curl.get();
+    listing.clear();
+    target = nullptr;
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP");
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    const CURLcode code = perform(baseUrl);
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
+    long connects = 0;
+    curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects);
+    if (code != CURLE_OK || abortRequested)
+        return false;
+    loggedInAnew = connects > 0;
+    return !loggedInAnew;
+}
+
 void moxPOP::Close()
 {
     if (d->inPerform) {
@@ -407,17 +431,30 @@ bool moxPOP::SaveMessage(int number, const QString &path)
         }
         return false;
     }
-    // curl reports success for a message cut off by a closed connection.
-    const bool complete = d->sessionAlive() && (size < 0 || d->received == size);
+    // curl reports success for a message cut off by a closed connection. LIST
+    // sizes are only estimates (servers add a missing final CR LF, or count
+    // otherwise), so the size decides nothing: the reply is whole when it ended
+    // at its "." line and the connection still answers.
+    const qint64 received = d->received;
+    bool loggedInAnew = false;
+    const bool complete = d->sessionAlive() && d->stillAnswers(loggedInAnew);
+    if (d->abortRequested) {
+        file.cancel();
+        d->setError(ErrorAborted, "Übertragung abgebrochen");
+        d->spoiled = true;
+        d->closeSession();
+        return false;
+    }
     if (!complete) {
         file.cancel();
-        d->setError(ErrorIncomplete, QString("Nachricht %1 kam nicht vollständig an (%2 von %3 Bytes) und wird nicht "
-                                             "gespeichert")
+        d->setError(ErrorIncomplete, QString("Nachricht %1 kam nicht vollständig an: Die Verbindung endete nach %2 "
+                                             "Bytes vor dem Ende der Nachricht; sie wird nicht gespeichert")
                                          .arg(number)
-                                         .arg(d->received)
-                                         .arg(size));
-        d->closeSession();
-        d->reconnectPending = true;
+                                         .arg(received));
+        if (!loggedInAnew) {
+            d->closeSession();
+            d->reconnectPending = true;
+        }
         return false;
     }
     if (!file.commit()) {

@@ -14,7 +14,8 @@
 // SaveMessage stores the message byte for byte as the server sent it (RETR,
 // dot-unstuffed, CR LF kept) and never deletes anything on the server. A single
 // message larger than MaxMessageBytes is refused with a clear error. A message is
-// saved only when it arrived whole (its closing "." line, and the size LIST gave);
+// saved only when it arrived whole: its reply ended at the closing "." line and
+// the connection still answers (LIST sizes are estimates and decide nothing);
 // otherwise no file is left and the next SaveMessage logs in anew, so one broken
 // or oversized message does not cost the rest of the mailbox.
 //
@@ -36,7 +37,7 @@ public:
         ErrorFile = 2010,       // the target file could not be written
         ErrorProtocol = 2011,   // the server answered -ERR or something unreadable
         ErrorTransfer = 2012,
-        ErrorIncomplete = 2013, // the connection ended before the message's closing "." line
+        ErrorIncomplete = 2013, // the reply ended without its closing "." line, or the connection then did not answer
     };
     static constexpr qint64 MaxMessageBytes = 50LL * 1024 * 1024;
 

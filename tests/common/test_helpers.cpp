@@ -3,9 +3,11 @@
 #include "common/TextHelpers.h"
 #include "common/VbConvert.h"
 #include "common/RuntimeError.h"
+#include "common/Settings.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(StringReplace, ReplacesLeftToRightWithoutRescanning)
@@ -66,6 +68,36 @@ TEST(Product, VersionWithoutLeadingZeros)
     EXPECT_EQ(Product::formatVersion("10.00.0100"), "10.0.100");
     EXPECT_EQ(Product::version(), "3.2.2");
     EXPECT_EQ(Product::caption(), "Orvane-Newsletter V3.2.2");
+}
+
+// Every maker address is a [Support] setting over a built-in default; an empty
+// or missing value (and a port that is none) gives the default.
+TEST(Product, MakerAddressesComeFromTheSupportSettings)
+{
+    TestEnvironment env;
+    struct Case {
+        const char *key;
+        std::function<QString()> value;
+        QString builtIn;
+        QString set;
+    } cases[] = {
+        {"WebAddress", Product::MakerWebAddress, Product::kDefaultMakerWebAddress, "https://www.example.net"},
+        {"ForumAddress", Product::ForumPageAddress, Product::kDefaultForumPageAddress, "https://forum.example.net"},
+        {"ProductAddress", Product::ProductPageAddress, Product::kDefaultProductPageAddress, "https://example.net/nl"},
+        {"SMTPHost", Product::SupportSmtpHost, Product::kDefaultSupportSmtpHost, "mail.example.net"},
+        {"MailAddress", Product::SupportMailAddress, Product::kDefaultSupportMailAddress, "hilfe@example.net"},
+        {"SMTPPort", [] { return QString::number(Product::SupportSmtpPort()); }, "25", "587"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.value(), c.builtIn);
+        Settings::set("Support", c.key, c.set);
+        EXPECT_EQ(c.value(), c.set);
+        Settings::set("Support", c.key, "");
+        EXPECT_EQ(c.value(), c.builtIn);
+    }
+    Settings::set("Support", "SMTPPort", "70000");
+    EXPECT_EQ(Product::SupportSmtpPort(), 25);
 }
 
 TEST(VbConvert, NumberRules)

@@ -1,9 +1,12 @@
 #include "common/AnsiCodec.h"
+#include "common/AtomicFile.h"
 #include "common/LineFile.h"
+#include "common/RegularFile.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +14,7 @@
 #include <random>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -152,6 +156,33 @@ TEST(LineFile, AppendToAFolderOrOnAFullDiskKeepsTheOldFile)
     EXPECT_EQ(env.readFile("e.dat"), QByteArray("alt\r\n"));
 }
 
+// Only regular files of a list's size are read: a pipe would block, a device
+// never ends. Read and append refuse them at once and replace nothing.
+TEST(LineFile, OnlyRegularFilesOfAListsSizeAreRead)
+{
+    TestEnvironment env;
+    ASSERT_EQ(mkfifo(QFile::encodeName(env.file("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(env.file("pipe"), env.file("pipe.dat")));
+    ASSERT_TRUE(QFile::link("/dev/zero", env.file("zero.dat")));
+    env.writeFile("big.dat", QByteArray(2000, 'x'));
+    for (const char *name : {"pipe.dat", "zero.dat"}) {
+        SCOPED_TRACE(name);
+        const QString path = env.file(name);
+        const LineFile::ReadResult r = LineFile::read(path);
+        EXPECT_EQ(r.status, LineFile::ReadStatus::Failed);
+        EXPECT_TRUE(r.error.contains("keine gewöhnliche Datei")) << r.error.toStdString();
+        QString error;
+        EXPECT_FALSE(LineFile::append(path, {"Wahr;a@b.de;A;B;Herr"}, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+    }
+    const RegularFile::Read big = RegularFile::readAll(env.file("big.dat"), 1999);
+    EXPECT_EQ(big.status, RegularFile::Status::Failed);
+    EXPECT_TRUE(big.error.contains("größer")) << big.error.toStdString();
+    EXPECT_EQ(RegularFile::readAll(env.file("big.dat"), 2000).bytes.size(), 2000);
+    EXPECT_EQ(RegularFile::readAll(env.file("fehlt.dat")).status, RegularFile::Status::Missing);
+}
+
 // An import killed at any moment leaves the old list or the complete new one,
 // never a torn last line.
 TEST(LineFile, KilledAppendLeavesTheOldOrTheCompleteNewList)
@@ -203,6 +234,10 @@ TEST(LineFile, KilledAppendLeavesTheOldOrTheCompleteNewList)
     // The kills fell before and after the moment the new list took its place.
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
+    // A kill after the temporary list got its name leaves it; the next start's
+    // clean-up takes every such file and nothing else.
+    AtomicFile::removeLeftovers(path);
+    EXPECT_EQ(QDir(env.programFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"emails.dat"});
 }
 
 TEST(AnsiCodec, RoundTripsEveryByte)

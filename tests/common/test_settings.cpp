@@ -64,3 +64,26 @@ TEST(SecretProtection, RoundTripOldClearValueAndForeignCiphertext)
     EXPECT_EQ(SecretProtection::reveal("enc1:not base64!").kind, SecretProtection::Kind::Unreadable);
     EXPECT_EQ(SecretProtection::reveal("enc1:").kind, SecretProtection::Kind::Unreadable);
 }
+
+// A key file that others may read (copied with a careless umask, say) is set
+// back to owner-only as soon as it is used, and still reveals what it protected.
+TEST(SecretProtection, AKeyFileReadableByOthersGoesBackToOwnerOnly)
+{
+    TestEnvironment env;
+    const QString stored = SecretProtection::protect("geheim");
+    const QString path = SecretProtection::keyFilePath();
+    for (const QFileDevice::Permissions loose :
+         {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther,
+          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::WriteOther}) {
+        ASSERT_TRUE(QFile::setPermissions(path, loose));
+        const SecretProtection::Revealed r = SecretProtection::reveal(stored);
+        EXPECT_EQ(r.kind, SecretProtection::Kind::Protected);
+        EXPECT_EQ(r.text, "geheim");
+        const QFileDevice::Permissions now = QFileInfo(path).permissions();
+        EXPECT_EQ(now & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(now & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                  QFileDevice::Permissions());
+    }
+}

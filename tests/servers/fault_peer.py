@@ -6,6 +6,8 @@ appended to --log as "<connection> <line>".
 POP3 (--protocol pop3) serves three messages over STLS (--cert/--key); message
 2 carries the fault:
   drop-retr    RETR 2 sends half the message, then closes the connection
+  no-dot       RETR 2 sends the whole message, then closes before the "." line
+  list-off     LIST sizes are 100 bytes too many or too few (messages whole)
   stall-retr   RETR 2 sends half the message, then says nothing more
   understate   LIST names 1000 bytes for message 2, RETR 2 sends 51 MB
   no-stls      no STLS offered (a client must not send USER/PASS)
@@ -93,10 +95,15 @@ class Session(socketserver.BaseRequestHandler):
                 sizes = [len(m) for m in MESSAGES]
                 if fault == "understate":
                     sizes[1] = 1000
+                if fault == "list-off":
+                    sizes = [s + (100 if i % 2 == 0 else -100) for i, s in enumerate(sizes)]
                 self.send(b"+OK\r\n" + b"".join(b"%d %d\r\n" % (i + 1, s) for i, s in enumerate(sizes)) + b".\r\n")
             elif command == b"RETR":
                 n = int(words[1])
                 body = MESSAGES[n - 1]
+                if n == 2 and fault == "no-dot":
+                    self.send(b"+OK\r\n" + body)
+                    return
                 if n == 2 and fault in ("drop-retr", "stall-retr"):
                     self.send(b"+OK\r\n" + body[: len(body) // 2])
                     if fault == "stall-retr":

@@ -11,7 +11,9 @@
 #include "platform/widgets/moxTabStrip.h"
 #include "platform/widgets/moxText.h"
 #include "platform/widgets/xpProgress.h"
+#include "tests/servers/FaultPeer.h"
 #include "tests/servers/Pop3TestServer.h"
+#include "tests/servers/TestCertificates.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbench/sending/RunState.h"
 
@@ -310,7 +312,7 @@ TEST_F(MailboxFetchTest, WithoutAStoredServerTheAccountDialogComesFirst)
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
-TEST_F(MailboxFetchTest, AMissingMailFolderAtFetchTimeLeavesTheListEmptyWithoutAMessage)
+TEST_F(MailboxFetchTest, AMissingMailFolderAtFetchTimeLeavesTheListEmptyAndSaysWhy)
 {
     Pop3TestServer server;
     startServer(server, {message(1), message(2)});
@@ -321,7 +323,53 @@ TEST_F(MailboxFetchTest, AMissingMailFolderAtFetchTimeLeavesTheListEmptyWithoutA
     ASSERT_TRUE(QDir(m_env.file("mail_in")).removeRecursively());
     d.cmdFetchMails->click();
     EXPECT_EQ(d.lstMails->count(), 0);
-    EXPECT_TRUE(m_prompt.records.isEmpty()) << m_prompt.lastMessageText().toStdString();
+    ASSERT_EQ(m_prompt.records.size(), 1);
+    const QString text = m_prompt.records[0].message.text;
+    EXPECT_TRUE(text.startsWith("2 von 2 Nachrichten konnten nicht abgerufen werden")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Nachricht 1: ") && text.contains("Nachricht 2: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("kann nicht angelegt werden")) << text.toStdString();
     expectIdle();
     EXPECT_EQ(server.mailboxFiles().size(), 2);
+}
+
+// The generated sign-up script sends a body without a final line end, which
+// Dovecot completes; such a mail is listed like any other, without a word.
+TEST_F(MailboxFetchTest, ASignUpMailWithoutItsFinalLineEndIsListed)
+{
+    Pop3TestServer server;
+    const QByteArray bare = message(1, 1) + "[ANMELDUNG]\r\nemail=anna@example.org";
+    startServer(server, {bare, message(2)});
+    useServer(server);
+    anabmeldung1 &d = open();
+    d.cmdFetchMails->click();
+    EXPECT_TRUE(m_prompt.records.isEmpty()) << m_prompt.lastMessageText().toStdString();
+    ASSERT_EQ(listed().size(), 2);
+    EXPECT_EQ(readAll(listed()[0]), bare + "\r\n");
+    expectIdle();
+}
+
+// A transfer cut off inside message 2 of 3: 1 and 3 are listed, 2 is named in
+// one message with its reason, and no file of it is left.
+TEST_F(MailboxFetchTest, AMailCutOffIsReportedAndTheOthersAreListed)
+{
+    Settings::set("TLS", "CAFile", TestCertificates::shared().caFile());
+    FaultPeer peer;
+    ASSERT_TRUE(peer.start("pop3", "drop-retr")) << peer.errorText().toStdString();
+    Settings::set("POP3", "Server", "127.0.0.1");
+    Settings::set("POP3", "Port", QString::number(peer.port()));
+    Settings::set("POP3", "User", "abo");
+    Settings::set("POP3", "Passwort", SecretProtection::protect("pop-geheim"));
+    anabmeldung1 &d = open();
+    d.cmdFetchMails->click();
+    const QStringList files = listed();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_TRUE(files[0].endsWith("_1.txt") && files[1].endsWith("_3.txt")) << files.join(" ").toStdString();
+    EXPECT_EQ(folderFiles().size(), 2);
+    ASSERT_EQ(m_prompt.records.size(), 1);
+    const Prompt::Message &m = m_prompt.records[0].message;
+    EXPECT_TRUE(m.text.startsWith("1 von 3 Nachrichten konnte nicht abgerufen werden")) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains("Nachricht 2 kam nicht vollständig an")) << m.text.toStdString();
+    EXPECT_FALSE(m.text.contains("Nachricht 2: Nachricht 2")) << m.text.toStdString();
+    EXPECT_EQ(m.buttons, Prompt::Buttons::Ok);
+    expectIdle();
 }

@@ -6,6 +6,7 @@
 #include "common/LineFile.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
+#include "common/RegularFile.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxDataGrid.h"
 #include "platform/widgets/moxDataGridPictures.h"
@@ -60,17 +61,19 @@ Prompt::Answer tell(const QString &text, Prompt::Buttons buttons, Prompt::Icon i
 
 enum class ReadOutcome { Ok, Missing, Failed };
 
-// Reads the whole file as it lies on disk.
-ReadOutcome readBytes(const QString &path, QByteArray *bytes)
+// Reads the whole file as it lies on disk (a regular file of a list's size only);
+// *why, when given, receives the German reason of a failure.
+ReadOutcome readBytes(const QString &path, QByteArray *bytes, QString *why = nullptr)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    RegularFile::Read file = RegularFile::readAll(path);
+    if (why)
+        *why = file.reason;
+    if (file.status == RegularFile::Status::Missing)
         return ReadOutcome::Missing;
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+    if (file.status == RegularFile::Status::Failed)
         return ReadOutcome::Failed;
-    *bytes = file.readAll();
-    return file.error() == QFileDevice::NoError ? ReadOutcome::Ok : ReadOutcome::Failed;
+    *bytes = std::move(file.bytes);
+    return ReadOutcome::Ok;
 }
 
 // Change detection only: tells the bytes this program last read or wrote.
@@ -179,7 +182,7 @@ void RecipientList::noteStoredBytes(const QByteArray &bytes)
 bool RecipientList::loadRows()
 {
     QByteArray bytes;
-    const ReadOutcome outcome = readBytes(filePath(), &bytes);
+    const ReadOutcome outcome = readBytes(filePath(), &bytes, &m_readFailure);
     if (outcome == ReadOutcome::Failed) {
         m_savesBlocked = true;
         return false;
@@ -242,10 +245,11 @@ void RecipientList::LoadRecipientList()
         QDir().mkpath(ProgramFolder::file(QStringLiteral("report")));
     }
     if (!loaded) {
-        tell(QStringLiteral("Die Empfängerliste \"%1\" konnte nicht gelesen werden.\n\n"
+        const QString why = m_readFailure.isEmpty() ? QString() : m_readFailure + QStringLiteral("\n\n");
+        tell(QStringLiteral("Die Empfängerliste \"%1\" konnte nicht gelesen werden.\n\n%2"
                             "Damit keine Empfänger verloren gehen, werden Änderungen an der Liste nicht "
                             "gespeichert, bis die Datei wieder gelesen werden kann.")
-                 .arg(QDir::toNativeSeparators(filePath())),
+                 .arg(QDir::toNativeSeparators(filePath()), why),
              Prompt::Buttons::Ok, Prompt::Icon::Critical);
     }
 }

@@ -72,6 +72,7 @@ private:
 
     Form1 *m_form;
     bool m_savesBlocked = false;
+    QString m_readFailure;  // why emails.dat could not be read, for the message
     // Size and fingerprint of emails.dat as last read or written here.
     qint64 m_storedSize = 0;
     QByteArray m_storedFingerprint;

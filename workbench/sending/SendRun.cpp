@@ -1,5 +1,6 @@
 #include "workbench/sending/SendRun.h"
 
+#include "common/PasswordNotice.h"
 #include "common/Product.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
@@ -20,6 +21,7 @@
 #include "workbench/sending/SendStatus.h"
 #include "workbench/sending/frmLog.h"
 #include "workbench/sending/uebertragung_ok.h"
+#include "workbench/settings/ServerSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -179,6 +181,17 @@ bool SendRun::subjectCheckPasses()
     return false;
 }
 
+bool SendRun::loginPasswordCheckPasses()
+{
+    const ServerSettings *settings = m_form->serverSettings();
+    if (m_form->chkSMTPAUTH->Value() != 1 || !m_form->txtPasswort->Text().isEmpty() || !settings
+        || !settings->emailPasswordUnreadable())
+        return true;
+    // The same words as the mailbox fetch; an empty password would only earn a 535 per recipient.
+    MsgBox(QStringLiteral("Fehler: ") + PasswordNotice::unreadable());
+    return false;
+}
+
 std::optional<RecipientRecord> SendRun::currentRowRecord() const
 {
     bool isNumber = false;
@@ -276,7 +289,7 @@ void SendRun::runSend()
         return;
     }
     RunState::Scope active(RunState::sendRunActive());
-    if (!subjectCheckPasses())
+    if (!loginPasswordCheckPasses() || !subjectCheckPasses())
         return;
 
     m_sentAny = false;

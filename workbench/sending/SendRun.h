@@ -29,6 +29,9 @@ public:
     // Steps the test message shares with the run.
     // Subject check; false when the user chose to go back to the subject box.
     bool subjectCheckPasses();
+    // False, after telling the user once, when the login is on and its stored
+    // password cannot be read (the box then is empty): no message may go out.
+    bool loginPasswordCheckPasses();
     // Both working copies personalised from the row the current-row label names.
     void personalizeWorkingCopies();
     void showBusy();

@@ -32,7 +32,7 @@ void TestMessage::sendTestMessage()
         return;
     }
     RunState::Scope active(RunState::sendRunActive());
-    if (!run->subjectCheckPasses())
+    if (!run->loginPasswordCheckPasses() || !run->subjectCheckPasses())
         return;
 
     // Taken as typed, unchecked; Cancel gives an empty address, which the server refuses.

@@ -47,6 +47,9 @@ public:
 
     static QString archiveFolder();
 
+    // The stored EMail password could not be read (its box shows it empty).
+    bool emailPasswordUnreadable() const { return !m_emailPassword.unreadable.isEmpty(); }
+
 private:
     void saveTab2();
     void saveTab3();

@@ -131,12 +131,17 @@ void fehlerform::createControls()
     Label7 = new QLabel(QStringLiteral("Wenn Sie dieses Feld leer lassen, wird die eMail anonym versendet."), Frame1);
     Label7->setObjectName("Label7");
     Label7->setWordWrap(true);
+    lblSupportAddress = new QLabel(Frame1);
+    lblSupportAddress->setObjectName("lblSupportAddress");
+    lblSupportAddress->setWordWrap(true);
+    lblSupportAddress->setTextFormat(Qt::PlainText);
     Command4 = new moxCommand3(QStringLiteral("Fehlermeldung jetzt senden"), Frame1);
     Command4->setObjectName("Command4");
     auto *frame = new QVBoxLayout(Frame1);
     frame->addWidget(Label6);
     frame->addWidget(moxText1);
     frame->addWidget(Label7);
+    frame->addWidget(lblSupportAddress);
     frame->addWidget(Command4, 0, Qt::AlignRight);
 
     Label1 = new QLabel(this);
@@ -175,12 +180,21 @@ void fehlerform::createControls()
     connect(Command1, &moxCommand3::clicked, this, [this] { reject(); });
     connect(Command2, &moxCommand3::clicked, this, &fehlerform::unloadAllFormsGuarded);
     connect(Command3, &moxCommand3::clicked, this, [this] {
+        showSupportAddress();
         Frame1->show();
         Command3->setEnabled(false);
     });
     connect(Command4, &moxCommand3::clicked, this, &fehlerform::SendErrorReport);
     // Every protocol line goes to the log window, whatever the main window's toggle says.
     connect(moxSMTP1, &moxSMTP::LogLine, this, [](const QString &line) { frmLog::addProtocolLine(line); });
+}
+
+void fehlerform::showSupportAddress()
+{
+    lblSupportAddress->setText(QStringLiteral("Der Bericht geht an %1 über den Mailserver %2, Port %3 (Einstellungen "
+                                              "im Abschnitt [Support]).")
+                                   .arg(Product::SupportMailAddress(), Product::SupportSmtpHost(),
+                                        QString::number(Product::SupportSmtpPort())));
 }
 
 bool fehlerform::event(QEvent *e)

@@ -37,6 +37,7 @@ public:
     QLabel *Label6 = nullptr;
     moxText *moxText1 = nullptr;
     QLabel *Label7 = nullptr;
+    QLabel *lblSupportAddress = nullptr;  // where the report goes (the [Support] settings)
     moxCommand3 *Command4 = nullptr;
     QLabel *Label1 = nullptr;  // error number
     QLabel *Label2 = nullptr;  // error description
@@ -58,6 +59,7 @@ protected:
 private:
     void createControls();
     void fillPlaceholders();
+    void showSupportAddress();
     void beep();
 
     bool m_filled = false;

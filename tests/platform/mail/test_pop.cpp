@@ -127,7 +127,10 @@ TEST_F(PopTest, FailuresAreReportedWithANumber)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        pop.setTimeoutSeconds(c.expected == moxPOP::ErrorTimeout ? 2 : 5);
+        // Dovecot holds the answer to a log-in after an earlier failed one for
+        // about 4 s (its own penalty), so only the silent listener gets a short
+        // timeout; a tight one made "unknown user" time out under load.
+        pop.setTimeoutSeconds(c.expected == moxPOP::ErrorTimeout ? 2 : 30);
         pop.setHost(c.host);
         pop.setPort(c.port);
         pop.setUserName(c.user);
@@ -287,6 +290,7 @@ TEST_F(PopTest, ABrokenMessageIsNotSavedAndTheNextComesOnANewConnection)
         int expected;
     } cases[] = {
         {"drop-retr", moxPOP::ErrorIncomplete},
+        {"no-dot", moxPOP::ErrorIncomplete},
         {"understate", moxPOP::ErrorTooLarge},
     };
     for (const Case &c : cases) {
@@ -312,6 +316,50 @@ TEST_F(PopTest, ABrokenMessageIsNotSavedAndTheNextComesOnANewConnection)
         EXPECT_TRUE(peer.receivedLines().contains("2 RETR 3")) << peer.receivedLines().constData();
         QDir(dir).removeRecursively();
     }
+}
+
+// Dovecot adds the CR LF a stored mail lacks before the "." line, so more bytes
+// arrive than LIST names; the mail is whole and is saved as it came.
+TEST_F(PopTest, AMailWithoutItsFinalLineEndIsSaved)
+{
+    const QByteArray bare = "From: web@example.org\r\nSubject: Anmeldung\r\n\r\n[ANMELDUNG]\r\nemail=anna@example.org";
+    const QByteArray after = "From: drei@example.org\r\nSubject: Danach\r\n\r\nDanach\r\n";
+    startServer({bare, after});
+    ASSERT_TRUE(pop.Connect()) << pop.LastErrorText().toStdString();
+    ASSERT_EQ(pop.MessageCount(), 2);
+    ASSERT_TRUE(pop.SaveMessage(1, env.file("bare.txt"))) << pop.LastErrorText().toStdString();
+    EXPECT_EQ(readAll(env.file("bare.txt")), bare + "\r\n");
+    ASSERT_TRUE(pop.SaveMessage(2, env.file("after.txt"))) << pop.LastErrorText().toStdString();
+    EXPECT_EQ(readAll(env.file("after.txt")), after);
+    pop.Close();
+}
+
+// LIST sizes 100 bytes above or below the real ones: every message still saves
+// whole, on the one connection.
+TEST_F(PopTest, ListSizesThatAreOffDoNotDecide)
+{
+    FaultPeer peer;
+    ASSERT_TRUE(peer.start("pop3", "list-off")) << peer.errorText().toStdString();
+    pop.setHost("127.0.0.1");
+    pop.setPort(peer.port());
+    pop.setUserName("abo");
+    pop.setPassword("pop-geheim");
+    ASSERT_TRUE(pop.Connect()) << pop.LastErrorText().toStdString();
+    ASSERT_EQ(pop.MessageCount(), 3);
+    const QByteArray expected[] = {
+        "From: eins@example.org\r\nSubject: Eins\r\n\r\nErste Nachricht\r\n",
+        "From: zwei@example.org\r\nSubject: Zwei\r\n\r\n"
+            + QByteArray("Zeile der zweiten Nachricht ..........................\r\n").repeated(2000),
+        "From: drei@example.org\r\nSubject: Drei\r\n\r\nDritte Nachricht\r\n",
+    };
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const QString path = env.file(QString("off%1.txt").arg(n));
+        ASSERT_TRUE(pop.SaveMessage(n, path)) << pop.LastErrorText().toStdString();
+        EXPECT_EQ(readAll(path), expected[n - 1]);
+    }
+    pop.Close();
+    EXPECT_FALSE(peer.receivedLines().contains("2 ")) << peer.receivedLines().constData();
 }
 
 TEST_F(PopTest, NoLoginWithoutTls)

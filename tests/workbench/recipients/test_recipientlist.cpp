@@ -4,6 +4,7 @@
 #include "tests/support/NameTable.h"
 
 #include "common/LineFile.h"
+#include "common/RegularFile.h"
 #include "common/Settings.h"
 #include "platform/widgets/moxDataGridColumn.h"
 #include "platform/widgets/moxDataGridPictures.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 namespace {
@@ -368,6 +371,50 @@ TEST(RecipientListFailures, UnreadableFileBlocksSavesUntilALoadSucceeds)
     EXPECT_EQ(env.readFile("emails.dat"), QByteArray(kThreeRows).replace("Anna;", "Anne;"));
     EXPECT_TRUE(prompt.records.isEmpty());
     delete form;
+}
+
+// emails.dat as a link to a named pipe, to a device that never ends, or as a file
+// larger than any list: the window opens at once, says why in German, and a
+// save leaves the thing in place untouched.
+TEST(RecipientListFailures, APipeADeviceOrAHugeFileIsNotReadAndNotReplaced)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path, const QString &root)> make;
+        const char *reason;
+    } cases[] = {
+        {"pipe", [](const QString &path, const QString &root) {
+             ASSERT_EQ(mkfifo(QFile::encodeName(root + "/pipe").constData(), 0600), 0);
+             ASSERT_TRUE(QFile::link(root + "/pipe", path));
+         }, "keine gewöhnliche Datei"},
+        {"/dev/zero", [](const QString &path, const QString &) { ASSERT_TRUE(QFile::link("/dev/zero", path)); },
+         "keine gewöhnliche Datei"},
+        {"huge", [](const QString &path, const QString &) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(f.resize(RegularFile::kMaxBytes + 1));  // sparse: no disk used
+         }, "größer, als eine Liste sein kann"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        ScriptedPrompt prompt;
+        const QString path = ProgramFolder::file("emails.dat");
+        c.make(path, env.root());
+        const QFileInfo before(path);
+        Form1 *form = defaultForm<Form1>();
+        form->ensureLoaded();
+        EXPECT_EQ(form->Grid1->Rows(), 0);
+        ASSERT_EQ(prompt.records.size(), 1);
+        EXPECT_TRUE(prompt.lastMessageText().contains(c.reason)) << prompt.lastMessageText().toStdString();
+        EXPECT_TRUE(form->recipientList()->savesBlocked());
+        form->Grid1->AddRow("Wahr\tneu@x.de\tN\tN\tHerr");
+        EXPECT_FALSE(form->recipientList()->SaveRecipientList());
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.size(), before.size());
+        delete form;
+    }
 }
 
 TEST(RecipientListFailures, FailedSaveKeepsTheOldFileAndTheRows)

@@ -1,6 +1,9 @@
 #include "tests/workbench/sending/SendRunFixture.h"
 
 #include "common/Product.h"
+#include "common/SecretProtection.h"
+#include "common/Settings.h"
+#include "tests/servers/TestCertificates.h"
 #include "workbench/sending/RunState.h"
 
 #include <QCloseEvent>
@@ -644,4 +647,53 @@ TEST(SendRunWindow, LogToggleFollowsThePressedStateAndGatesTheProtocolLines)
     EXPECT_FALSE(w.form->Command2->isEnabled());
     w.pressSend();
     EXPECT_EQ(frmLog::instance()->txtStatus->Text(), firstRun);
+}
+
+// A lost or damaged key file leaves the stored SMTP password unreadable and its
+// box empty: with the login on, neither the run nor the test message sends a
+// thing; one message tells why, in the mailbox fetch's words. Typed anew, it goes.
+TEST(SendRunWindow, AnUnreadableLoginPasswordStopsTheRunBeforeAnythingIsSent)
+{
+    enum class Key { Deleted, Damaged };
+    for (const Key key : {Key::Deleted, Key::Damaged}) {
+        SCOPED_TRACE(key == Key::Deleted ? "deleted" : "damaged");
+        SendWindow w;
+        Settings::set("TLS", "CAFile", TestCertificates::shared().caFile());
+        Settings::set("EMail", "Auth", "1");
+        Settings::set("EMail", "User", "kunde");
+        Settings::set("EMail", "Passwort", SecretProtection::protect("geheim"));
+        if (key == Key::Deleted) {
+            ASSERT_TRUE(QFile::remove(SecretProtection::keyFilePath()));
+        } else {
+            QFile file(SecretProtection::keyFilePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("kaputt");
+        }
+        SmtpTestServer::Options options;
+        options.user = "kunde";
+        options.password = "geheim";
+        ASSERT_TRUE(w.start(tenRowsMarked259(), options)) << w.server.errorText().toStdString();
+        w.form->chkSMTPAUTH->setValue(1);
+        ASSERT_TRUE(w.form->txtPasswort->Text().isEmpty());
+
+        w.pressSend();
+        w.testMessage()->onSendMenu("testmail");
+
+        ASSERT_EQ(w.prompt.records.size(), 2) << w.prompt.messageTexts().join("\n").toStdString();
+        for (const ScriptedPrompt::Record &r : w.prompt.records) {
+            EXPECT_EQ(r.kind, ScriptedPrompt::Record::Message);
+            EXPECT_TRUE(r.message.text.startsWith("Fehler: Das gespeicherte Passwort kann nicht gelesen werden"))
+                << r.message.text.toStdString();
+        }
+        EXPECT_TRUE(w.server.messages().isEmpty());
+        EXPECT_TRUE(w.statusRows().isEmpty());
+        EXPECT_TRUE(w.form->cmdSend->isEnabled());
+        EXPECT_EQ(w.form->Label4->text(), "Label4");
+
+        w.prompt.clear();
+        w.form->txtPasswort->setText("geheim");
+        w.pressSend();
+        EXPECT_TRUE(w.prompt.records.isEmpty()) << w.prompt.lastMessageText().toStdString();
+        EXPECT_EQ(w.server.messages().size(), 3);
+    }
 }

@@ -1,5 +1,6 @@
 #include "common/Forms.h"
 #include "common/PauseSeconds.h"
+#include "common/Product.h"
 #include "common/RuntimeError.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "common/Settings.h"
@@ -124,6 +125,26 @@ TEST_F(ReportFixture, SupportButtonShowsTheFrame)
     form->Command3->click();
     EXPECT_FALSE(form->Frame1->isHidden());
     EXPECT_FALSE(form->Command3->isEnabled());
+}
+
+// The frame names the mailbox and server the report goes to: the built-in ones,
+// or those of the [Support] settings, read when the frame opens.
+TEST_F(ReportFixture, TheFrameNamesWhereTheReportGoes)
+{
+    form->Command3->click();
+    const QString builtIn = form->lblSupportAddress->text();
+    EXPECT_TRUE(builtIn.contains(Product::kDefaultSupportMailAddress)) << builtIn.toStdString();
+    EXPECT_TRUE(builtIn.contains(Product::kDefaultSupportSmtpHost)) << builtIn.toStdString();
+    EXPECT_TRUE(builtIn.contains("Port 25")) << builtIn.toStdString();
+
+    Settings::set("Support", "SMTPHost", "mail.example.net");
+    Settings::set("Support", "SMTPPort", "587");
+    Settings::set("Support", "MailAddress", "fehler%1@example.net");
+    form.reset(new fehlerform);
+    form->Command3->click();
+    EXPECT_EQ(form->lblSupportAddress->text(),
+              "Der Bericht geht an fehler%1@example.net über den Mailserver mail.example.net, Port 587 "
+              "(Einstellungen im Abschnitt [Support]).");
 }
 
 struct MailFixture : ReportFixture {

@@ -1,4 +1,4 @@
-#include "subscription/PasswordNotice.h"
+#include "common/PasswordNotice.h"
 
 #include "common/SecretProtection.h"
 
