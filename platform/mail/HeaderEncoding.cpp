@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kMaxLine = 76;  // before CR LF; RFC 5322 wants below 78
 constexpr int kMaxWord = 75;  // RFC 2047
+constexpr int kMaxHeaderLine = 998;  // RFC 5322, the hard limit
 const QByteArray kWordStart = "=?utf-8?q?";
 const QByteArray kWordEnd = "?=";
 
@@ -68,23 +69,23 @@ QList<QByteArray> encodedWords(const QString &text, int firstRoom)
     return words;
 }
 
-// Joins tokens with blanks, folding before a token that would pass the line.
-QByteArray fold(const QByteArray &start, const QList<QByteArray> &tokens)
+// Joins tokens with blanks, folding before a token that would pass the line;
+// mayFoldFirst also lets the first token go to a line of its own.
+QByteArray fold(const QByteArray &start, const QList<QByteArray> &tokens, bool mayFoldFirst = false)
 {
     QByteArray out = start;
     int lineLength = int(start.size());
-    bool first = true;
-    for (const QByteArray &token : tokens) {
-        if (!first && lineLength + 1 + token.size() > kMaxLine) {
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const QByteArray &token = tokens.at(i);
+        if ((i > 0 || mayFoldFirst) && lineLength + 1 + token.size() > kMaxLine) {
             out += "\r\n ";
             lineLength = 1;
-        } else if (!first) {
+        } else {
             out += ' ';
             ++lineLength;
         }
         out += token;
         lineLength += int(token.size());
-        first = false;
     }
     return out + "\r\n";
 }
@@ -109,29 +110,56 @@ bool isAtom(const QString &word)
     return !word.isEmpty();
 }
 
-// A display name that needs encoding: its plain words stay atoms (or quoted
-// strings), each run of other words becomes encoded words. Python's email puts a
-// blank between two adjacent encoded words of a phrase where RFC 2047 readers
-// put none, so plain words between them keep both readers on the same text.
-QList<QByteArray> phraseTokens(const QString &name, int firstRoom)
+// A display name that needs encoding, for readers that disagree on folded
+// phrases: GMime keeps a fold inside a name unless it stands between two encoded
+// words, and Python's email puts a blank between two adjacent encoded words of a
+// phrase. A name that fits one encoded word is written as that word alone; a
+// longer one keeps its plain atoms between runs of encoded words, so that each
+// run stays one word where it can.
+QList<QByteArray> phraseTokens(const QString &name)
 {
+    const QList<QByteArray> whole = encodedWords(name, kMaxWord);
+    if (whole.size() == 1)
+        return whole;
+    const QStringList words = name.split(u' ');
+    // Blank runs and blanks at the ends would be lost between tokens.
+    if (words.contains(QString()))
+        return whole;
     QList<QByteArray> tokens;
     QString run;
     auto flush = [&] {
         if (run.isEmpty())
             return;
-        tokens << encodedWords(run, tokens.isEmpty() ? firstRoom : kMaxWord);
+        tokens << encodedWords(run, kMaxWord);
         run.clear();
     };
-    for (const QString &word : name.split(u' ', Qt::SkipEmptyParts)) {
-        if (!needsEncoding(word)) {
+    for (const QString &word : words) {
+        if (isAtom(word)) {
             flush();
-            tokens << (isAtom(word) ? word.toLatin1() : quotedPhrase(word));
+            tokens << word.toLatin1();
         } else {
             run += (run.isEmpty() ? QString() : QStringLiteral(" ")) + word;
         }
     }
     flush();
+    return tokens;
+}
+
+// Plain words of unstructured text, each with the blanks before it beyond the
+// one that separates it from the word before.
+QList<QByteArray> plainTokens(const QByteArray &raw)
+{
+    QList<QByteArray> tokens;
+    QByteArray current;
+    for (const char c : raw) {
+        if (c == ' ' && !current.isEmpty() && !current.endsWith(' ')) {
+            tokens << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    tokens << current;
     return tokens;
 }
 
@@ -158,23 +186,31 @@ QString blanksForTabs(const QString &text)
 QByteArray unstructured(const QByteArray &name, const QString &text)
 {
     const QByteArray start = name + ":";
-    if (!needsEncoding(text)) {
-        // Plain text folds at its own blanks; a blank run keeps its blanks.
-        const QByteArray raw = text.toLatin1();
-        QList<QByteArray> tokens;
-        QByteArray current;
-        for (const char c : raw) {
-            if (c == ' ' && !current.isEmpty() && !current.endsWith(' ')) {
-                tokens << current;
-                current.clear();
-                continue;
-            }
-            current += c;
+    if (needsEncoding(text))
+        return fold(start, encodedWords(text, kMaxLine - int(start.size()) - 1));
+    // Plain text folds at its own blanks; a word too long for a line of its own
+    // becomes encoded words (with its neighbours of the same kind, so the blank
+    // between them survives the readers dropping blanks between encoded words).
+    const QList<QByteArray> plain = plainTokens(text.toLatin1());
+    QList<QByteArray> tokens;
+    QByteArray run;
+    auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        const int room = tokens.isEmpty() ? kMaxLine - int(start.size()) - 1 : kMaxWord;
+        tokens << encodedWords(QString::fromLatin1(run), room);
+        run.clear();
+    };
+    for (const QByteArray &token : plain) {
+        if (token.size() + 1 > kMaxLine) {
+            run += (run.isEmpty() ? QByteArray() : QByteArray(" ")) + token;
+            continue;
         }
-        tokens << current;
-        return fold(start, tokens);
+        flush();
+        tokens << token;
     }
-    return fold(start, encodedWords(text, kMaxLine - int(start.size()) - 1));
+    flush();
+    return fold(start, tokens);
 }
 
 QByteArray mailbox(const QByteArray &name, const QString &displayName, const QByteArray &address)
@@ -183,13 +219,21 @@ QByteArray mailbox(const QByteArray &name, const QString &displayName, const QBy
     const QByteArray angle = "<" + address + ">";
     if (displayName.isEmpty())
         return fold(start, {address});
+    // The name alone on a line when it does not fit beside the field name: a
+    // fold inside it would stay in the name for GMime.
     QList<QByteArray> tokens;
-    if (!needsEncoding(displayName))
-        tokens << quotedPhrase(displayName);
-    else
-        tokens = phraseTokens(displayName, kMaxLine - int(start.size()) - 1);
+    if (!needsEncoding(displayName)) {
+        const QByteArray quoted = quotedPhrase(displayName);
+        // A quoted string is never folded; one too long for any line is encoded.
+        if (quoted.size() + 1 <= kMaxHeaderLine)
+            tokens << quoted;
+        else
+            tokens = encodedWords(displayName, kMaxWord);
+    } else {
+        tokens = phraseTokens(displayName);
+    }
     tokens << angle;
-    return fold(start, tokens);
+    return fold(start, tokens, true);
 }
 
 QByteArray asciiAddress(const QString &address, bool *localPartNotAscii)

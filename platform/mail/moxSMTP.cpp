@@ -259,7 +259,13 @@ void moxSMTP::Impl::closeSession()
     if (spoiled && curl)
         runner->dropConnections();
     spoiled = false;
-    curl.reset();
+    // Off the window thread: the QUIT waits for the server's reply. Meanwhile the
+    // control counts as busy, and Abort or Disconnect close the socket.
+    if (curl) {
+        inPerform = true;
+        runner->runOnWorker([this] { curl.reset(); });
+        inPerform = false;
+    }
     connected = false;
     disconnectPending = false;
 }

@@ -99,6 +99,23 @@ CURLcode CurlRunner::perform(CURL *easy)
     return code;
 }
 
+void CurlRunner::runOnWorker(const std::function<void()> &call)
+{
+    if (!QCoreApplication::instance() || !m_caller || QThread::currentThread() != m_caller->thread()) {
+        call();
+        return;
+    }
+    m_running = true;
+    QEventLoop loop;
+    std::thread worker([&] {
+        call();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    m_running = false;
+}
+
 void CurlRunner::onCaller(const std::function<void()> &f) const
 {
     QObject *caller = m_caller.data();

@@ -27,6 +27,10 @@ public:
     // Sets the socket callbacks on a new handle (before its first perform).
     void attach(CURL *easy);
     CURLcode perform(CURL *easy);
+    // Runs a blocking curl call other than a transfer (the handle's cleanup, which
+    // says QUIT and waits for the reply) the same way: on the worker, while the
+    // caller's thread waits in a local event loop.
+    void runOnWorker(const std::function<void()> &call);
     bool running() const { return m_running; }
 
     // From the caller's thread, also inside a handler: ends the running transfer.

@@ -15,6 +15,7 @@ SMTP (--protocol smtp):
   silent       accepts and never greets (also for POP3)
   stall-mail   greets and answers EHLO, then never answers MAIL FROM
   plain-auth   offers AUTH PLAIN without STARTTLS
+  slow-<ms>    a well-behaved server that waits <ms> milliseconds before every reply
 """
 import argparse
 import socket
@@ -41,6 +42,8 @@ class Session(socketserver.BaseRequestHandler):
             self.number = self.server.count
 
     def send(self, data):
+        if self.server.fault.startswith("slow-"):
+            time.sleep(int(self.server.fault[5:]) / 1000)
         self.sock.sendall(data)
 
     def readline(self):

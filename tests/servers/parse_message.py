@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Reads a stored message with Python's email package and prints a JSON summary:
-decoded headers, and every leaf part with its type, charset, file name, decoded
+decoded headers, the display names of the address headers, and every leaf part with its
+type, charset, file name, decoded
 text (for text parts) or size and SHA-256 (for others)."""
 import email
 import email.policy
@@ -13,8 +14,11 @@ msg = email.message_from_bytes(raw, policy=email.policy.default)
 out = {"headers": {}, "parts": [], "defects": [],
        "bare_lf": (raw.replace(b"\r\n", b"").count(b"\n") != 0),
        "content_type": msg.get_content_type()}
+out["names"] = {}
 for k in msg.keys():
     out["headers"][k] = str(msg[k])
+    if hasattr(msg[k], "addresses"):
+        out["names"][k] = [a.display_name for a in msg[k].addresses]
 for part in msg.walk():
     out["defects"] += [type(d).__name__ for d in part.defects]
     if part.is_multipart():

@@ -258,6 +258,8 @@ QList<GalleryWindow> galleryWindows()
         {"frmLog", true, logWindow},
         {"uebertragung_ok", true,
          [](S &s) -> QWidget * { return new uebertragung_ok(s.form1()->txtBetreff->Text()); }},
+        {"uebertragung_ok_ohne_Archivkopie", true,
+         [](S &s) -> QWidget * { return new uebertragung_ok(s.form1()->txtBetreff->Text(), nullptr, 2); }},
         {"hinedit_neu", true, [](S &s) { return recipientDialog(s, false); }},
         {"hinedit_editieren", true, [](S &s) { return recipientDialog(s, true); }},
         {"import1", true,

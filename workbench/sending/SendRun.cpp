@@ -294,6 +294,7 @@ void SendRun::runSend()
 
     m_sentAny = false;
     m_failedAny = false;
+    m_failedCopies = 0;
     m_runFolder.clear();
     if (m_form->xpOption1->Value())
         m_runFolder = createRunFolder(archiveFolder(), QDateTime::currentDateTime());
@@ -310,7 +311,7 @@ void SendRun::runSend()
     if (m_form->xpOption1->Value() && m_form->Command4->Pressed())
         frmLog::saveLog(runFolderPath() + QStringLiteral("/logfile.txt")); // a failure is passed over
     if (m_sentAny && !m_failedAny)
-        uebertragung_ok::showCompletion(m_form->txtBetreff->Text(), m_form);
+        uebertragung_ok::showCompletion(m_form->txtBetreff->Text(), m_form, m_failedCopies);
 }
 
 QString SendRun::runFolderPath() const
@@ -347,6 +348,12 @@ void SendRun::sendRow(int row)
                 status->addFailureRow(labelRowAddress(), smtp->LastErrorText(), smtp->LastErrorNumber());
         } else {
             m_sentAny = true;
+            // Sent all the same; only its copy is missing.
+            if (smtp->LastErrorNumber() == moxSMTP::ErrorArchive) {
+                ++m_failedCopies;
+                if (SendStatus *status = m_form->sendStatus())
+                    status->markArchiveFailure(labelRowAddress(), smtp->LastErrorText(), smtp->LastErrorNumber());
+            }
         }
         smtp->Disconnect();
     } catch (const std::exception &e) {

@@ -77,4 +77,5 @@ private:
     QString m_runFolder;
     bool m_sentAny = false;
     bool m_failedAny = false;
+    int m_failedCopies = 0;  // sent, but the archive copy is missing
 };

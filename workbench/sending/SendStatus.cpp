@@ -58,6 +58,23 @@ void SendStatus::addFailureRow(const QString &address, const QString &errorText,
     insertTopRow({QStringLiteral("Falsch"), address, errorText, QString::number(errorNumber)});
 }
 
+void SendStatus::markArchiveFailure(const QString &address, const QString &errorText, int errorNumber)
+{
+    const QStringList text = {QStringLiteral("Gesendet, ") + errorText, QString::number(errorNumber)};
+    const QStringList success = SendStatusRow::success(address).toFields();
+    moxDataGrid *grid = m_form->Grid2;
+    bool topIsThisMessage = grid->Rows() >= 1;
+    for (int column = 1; topIsThisMessage && column <= success.size(); ++column)
+        topIsThisMessage = grid->Cell(1, column) == success.at(column - 1);
+    if (!topIsThisMessage) {
+        insertTopRow({success.at(0), address, text.at(0), text.at(1)});
+        return;
+    }
+    grid->setCell(1, 3, text.at(0));
+    grid->setCell(1, 4, text.at(1));
+    grid->setRow(1);
+}
+
 void SendStatus::onMessageSent()
 {
     m_form->lblStatus->setText(QStringLiteral("Nachricht wird versandt..."));

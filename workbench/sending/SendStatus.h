@@ -21,6 +21,10 @@ public:
     // The failure row "Falsch", address, error text, error number on top, selected.
     void addFailureRow(const QString &address, const QString &errorText, int errorNumber);
 
+    // A message that went out but whose archive copy could not be written: its
+    // success row on top (or a new one) says so, with the component's text and number.
+    void markArchiveFailure(const QString &address, const QString &errorText, int errorNumber);
+
     // moxSMTP1's message-sent event: the success row of the row the current-row label names.
     void onMessageSent();
 

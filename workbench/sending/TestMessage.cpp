@@ -1,6 +1,7 @@
 #include "workbench/sending/TestMessage.h"
 
 #include "common/Prompt.h"
+#include "common/RuntimeError.h"
 #include "platform/mail/moxSMTP.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxDataGrid.h"
@@ -63,9 +64,11 @@ void TestMessage::sendTestMessage()
             run->showIdle();
         }
         smtp->Disconnect();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // What failed is the fault itself, not the control's last error.
         status->setTestRecipient(std::nullopt);
-        status->addFailureRow(address, smtp->LastErrorText(), smtp->LastErrorNumber());
+        const RuntimeError *re = dynamic_cast<const RuntimeError *>(&e);
+        status->addFailureRow(address, re ? re->description : QString::fromLocal8Bit(e.what()), re ? re->number : 0);
         smtp->Disconnect();
     }
     run->showIdle();

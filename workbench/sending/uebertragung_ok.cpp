@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 
-uebertragung_ok::uebertragung_ok(const QString &subject, QWidget *parent) : QDialog(parent)
+uebertragung_ok::uebertragung_ok(const QString &subject, QWidget *parent, int failedCopies) : QDialog(parent)
 {
     setObjectName(QStringLiteral("uebertragung_ok"));
     setWindowTitle(QStringLiteral("Orvane-Newsletter Meldung"));
@@ -23,10 +23,18 @@ uebertragung_ok::uebertragung_ok(const QString &subject, QWidget *parent) : QDia
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(48, 48));
+    Image1->setPixmap(style()
+                          ->standardIcon(failedCopies > 0 ? QStyle::SP_MessageBoxWarning : QStyle::SP_DialogApplyButton)
+                          .pixmap(48, 48));
 
-    Label1 = new QLabel(QStringLiteral("Ihr(e) Newsletter wurde(n) erfolgreich verschickt!"), this);
+    Label1 = new QLabel(failedCopies > 0
+                            ? QStringLiteral("Ihr(e) Newsletter wurde(n) verschickt, aber %1 Archivkopie(n) konnte(n) "
+                                             "nicht geschrieben werden!")
+                                  .arg(failedCopies)
+                            : QStringLiteral("Ihr(e) Newsletter wurde(n) erfolgreich verschickt!"),
+                        this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(failedCopies > 0);
     Label2 = new QLabel(QStringLiteral("Titel des Newsletters:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label3 = new QLabel(subject, this);
@@ -51,7 +59,7 @@ uebertragung_ok::uebertragung_ok(const QString &subject, QWidget *parent) : QDia
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void uebertragung_ok::showCompletion(const QString &subject, QWidget *parent)
+void uebertragung_ok::showCompletion(const QString &subject, QWidget *parent, int failedCopies)
 {
-    execAndDelete(new uebertragung_ok(subject, parent));
+    execAndDelete(new uebertragung_ok(subject, parent, failedCopies));
 }

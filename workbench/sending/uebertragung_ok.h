@@ -10,7 +10,9 @@ class uebertragung_ok : public QDialog {
     Q_OBJECT
 public:
     // `subject` is the newsletter's subject as txtBetreff holds it when the dialog loads.
-    explicit uebertragung_ok(const QString &subject, QWidget *parent = nullptr);
+    // `failedCopies`: messages that went out without their archive copy; the dialog
+    // then says so instead of reporting a clean run.
+    explicit uebertragung_ok(const QString &subject, QWidget *parent = nullptr, int failedCopies = 0);
 
     QLabel *roLabel4 = nullptr;
     QLabel *Label1 = nullptr;
@@ -20,5 +22,5 @@ public:
     moxCommand3 *Command1 = nullptr;
 
     // Shows a new dialog modally; returns once the user closed it.
-    static void showCompletion(const QString &subject, QWidget *parent = nullptr);
+    static void showCompletion(const QString &subject, QWidget *parent = nullptr, int failedCopies = 0);
 };

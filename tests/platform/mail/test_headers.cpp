@@ -1,5 +1,7 @@
 // Header fields as typed, read back whole by both Python's email package and
 // GMime (through MessageObject), from messages captured by a real SMTP server.
+#include "platform/mail/GMimeSupport.h"
+
 #include "common/Settings.h"
 #include "platform/mail/MessageObject.h"
 #include "platform/mail/moxSMTP.h"
@@ -145,4 +147,140 @@ TEST(Headers, ALocalPartOutsideAsciiIsRefusedClearly)
         smtp.Disconnect();
     }
     EXPECT_TRUE(server.messages().isEmpty());
+}
+
+namespace {
+
+// What GMime's own parser gives back: the subject, a header's decoded value and
+// the sender's display name.
+struct GMimeReading {
+    QString subject, organization, fromName;
+};
+
+GMimeReading readWithGMime(const QString &path)
+{
+    GMimeReading out;
+    GMimeStream *stream = g_mime_stream_file_open(path.toLocal8Bit().constData(), "rb", nullptr);
+    if (!stream)
+        return out;
+    GMimeParser *parser = g_mime_parser_new_with_stream(stream);
+    GMimeMessage *message = g_mime_parser_construct_message(parser, nullptr);
+    if (message) {
+        out.subject = QString::fromUtf8(g_mime_message_get_subject(message));
+        out.organization = QString::fromUtf8(g_mime_object_get_header(GMIME_OBJECT(message), "Organization"));
+        InternetAddressList *from = g_mime_message_get_from(message);
+        if (from && internet_address_list_length(from) > 0)
+            out.fromName = QString::fromUtf8(internet_address_get_name(internet_address_list_get_address(from, 0)));
+        g_object_unref(message);
+    }
+    g_object_unref(parser);
+    g_object_unref(stream);
+    return out;
+}
+
+qsizetype longestHeaderLine(const QByteArray &message)
+{
+    qsizetype longest = 0;
+    for (const QByteArray &line : message.left(message.indexOf("\r\n\r\n")).split('\n'))
+        longest = qMax(longest, line.endsWith('\r') ? line.size() - 1 : line.size());
+    return longest;
+}
+
+class HeaderRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GMimeSupport::ensureInit();
+        ASSERT_TRUE(server.start()) << server.errorText().toStdString();
+        smtp.setHost("127.0.0.1");
+        smtp.setPort(server.port());
+        smtp.setTimeoutSeconds(5);
+        smtp.setFromName("Newsletter");
+        smtp.setFromAddress("versand@example.org");
+        smtp.setRecipient("leser@example.com");
+        smtp.setSubject("Hallo");
+        smtp.setTextBody("Text");
+    }
+    // Sends one message and returns its index on the server.
+    int send()
+    {
+        EXPECT_TRUE(smtp.Connect()) << smtp.LastErrorText().toStdString();
+        EXPECT_GE(smtp.Send(), 1) << smtp.LastErrorText().toStdString();
+        smtp.Disconnect();
+        return int(server.messages().size()) - 1;
+    }
+    TestEnvironment env;
+    SmtpTestServer server;
+    moxSMTP smtp;
+};
+
+}  // namespace
+
+TEST_F(HeaderRoundTrip, LongWordsAreEncodedWithinTheLineLimits)
+{
+    const QString word1200 = QString("x").repeated(1200);
+    const QString word1100 = QString("Musterfirma").repeated(100);
+    const struct {
+        const char *name;
+        QString subject, organization;
+    } cases[] = {
+        {"one word of 1200 characters", word1200, "Firma"},
+        {"a long organisation", "Hallo", word1100},
+        {"a long word among short ones", "Hallo " + word1200 + " und  Tschuess", "Firma " + word1100},
+        {"two long words side by side", word1200 + " " + word1100, word1100 + "  " + word1200},
+        {"a long web address", "Siehe https://example.org/" + QString("pfad/").repeated(40) + "?a=1&b=2", "Firma"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        smtp.setSubject(c.subject);
+        smtp.setOrganization(c.organization);
+        const int index = send();
+        ASSERT_GE(index, 0);
+        const QByteArray raw = server.messageBytes(index);
+        EXPECT_LE(longestHeaderLine(raw), 998);
+        EXPECT_EQ(lineProblem(raw), QString());
+
+        const QJsonObject parsed = server.parse(index);
+        EXPECT_TRUE(parsed["defects"].toArray().isEmpty());
+        EXPECT_EQ(header(parsed, "Subject"), c.subject);
+        EXPECT_EQ(header(parsed, "Organization"), c.organization);
+        const GMimeReading gmime = readWithGMime(server.messages().at(index));
+        EXPECT_EQ(gmime.subject, c.subject);
+        EXPECT_EQ(gmime.organization, c.organization);
+    }
+}
+
+TEST_F(HeaderRoundTrip, DisplayNamesComeBackAsTypedFromBothReaders)
+{
+    const QString name200 = QString("Newsletter, \"Ausgabe\" (Nord) \\ ").repeated(7).left(200);
+    const struct {
+        const char *name;
+        QString displayName;
+    } cases[] = {
+        {"comma", "Meier, Hans"},
+        {"quotes", "Hans \"der Chef\" Meier"},
+        {"backslash", "C:\\Versand\\Hans"},
+        {"lone quote and backslash", "\"\\"},
+        {"angle brackets and at sign", "Hans <chef@example.org>"},
+        {"umlauts", "Jürgen Größe"},
+        {"emoji alone", "😀"},
+        {"everything at once", "Müller, Hans \"der Chef\" 😀"},
+        {"blank runs", "Hans  Meier, \"A  B\""},
+        {"200 characters", name200},
+        {"umlauts, quotes and an emoji in one word", "\"Größe\"😀,Müller"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        smtp.setFromName(c.displayName);
+        const int index = send();
+        ASSERT_GE(index, 0);
+        const QByteArray raw = server.messageBytes(index);
+        EXPECT_LE(longestHeaderLine(raw), 998);
+        const QJsonObject parsed = server.parse(index);
+        EXPECT_TRUE(parsed["defects"].toArray().isEmpty());
+        EXPECT_EQ(parsed["names"].toObject()["From"].toArray().at(0).toString(), c.displayName)
+            << raw.left(raw.indexOf("\r\n\r\n")).constData();
+        EXPECT_EQ(readWithGMime(server.messages().at(index)).fromName, c.displayName)
+            << raw.left(raw.indexOf("\r\n\r\n")).constData();
+    }
 }

@@ -125,3 +125,31 @@ TEST(Responsive, CancelDuringAStalledMessageEndsTheFetchAtOnce)
     EXPECT_GE(w.cancelToReturnMs, 0);
     EXPECT_LT(w.cancelToReturnMs, 500);
 }
+
+TEST(Responsive, TheLoopRunsWhileDisconnectWaitsForTheQuitReply)
+{
+    TestEnvironment env;
+    FaultPeer peer;
+    ASSERT_TRUE(peer.start("smtp", "slow-400")) << peer.errorText().toStdString();
+    moxSMTP smtp;
+    smtp.setHost("127.0.0.1");
+    smtp.setPort(peer.port());
+    smtp.setTimeoutSeconds(10);
+    smtp.setFromAddress("versand@example.org");
+    smtp.setRecipient("leser@example.com");
+    smtp.setSubject("Hallo");
+    smtp.setTextBody("Text");
+    // Two messages, so that the first one's Disconnect lies between two ticks.
+    const Watch w = watch([&] {
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(smtp.Connect()) << smtp.LastErrorText().toStdString();
+            ASSERT_GE(smtp.Send(), 1) << smtp.LastErrorText().toStdString();
+            smtp.Disconnect();
+        }
+    });
+    // Every reply waits 400 ms; none of those waits may hold the loop.
+    EXPECT_LT(w.longestGapMs, 200);
+    EXPECT_GE(w.totalMs, 2 * 400 * 7);
+    // The QUIT was still said.
+    EXPECT_TRUE(peer.receivedLines().contains(" QUIT"));
+}

@@ -46,7 +46,8 @@ public:
     }
 };
 
-// Closes every completion dialog as soon as it shows, noting the subject it showed.
+// Closes every completion dialog as soon as it shows, noting the subject and the
+// message it showed.
 class CompletionWatcher {
 public:
     CompletionWatcher()
@@ -57,6 +58,7 @@ public:
                 auto *dialog = qobject_cast<uebertragung_ok *>(w);
                 if (dialog && dialog->isVisible()) {
                     subjects << dialog->Label3->text();
+                    messages << dialog->Label1->text();
                     dialog->Command1->click();
                 }
             }
@@ -64,6 +66,7 @@ public:
         m_timer.start();
     }
     QStringList subjects;
+    QStringList messages;
 
 private:
     QTimer m_timer;

@@ -288,6 +288,43 @@ TEST(SendRunWindow, ArchiveHoldsOneCopyPerMessageAndTheLogFile)
     EXPECT_EQ(w.server.messages().size(), 9);
 }
 
+TEST(SendRunWindow, AMissingArchiveCopyIsShownAndTheRunIsNotCalledClean)
+{
+    SendWindow w;
+    ASSERT_TRUE(w.start(tenRowsMarked259())) << w.server.errorText().toStdString();
+    w.form->xpOption1->setValue(true);
+    w.selectArchiveFormat("EML");
+    // r5's copy cannot be written: a folder stands where the file would go.
+    const auto blocker = QObject::connect(w.form->moxSMTP1, &moxSMTP::MessageSent, [&](const QString &to) {
+        if (to == "r5@example.org")
+            QDir().mkpath(w.form->moxSMTP1->ArchiveFile() + "/belegt");
+    });
+
+    w.pressSend();
+
+    ASSERT_EQ(w.server.messages().size(), 3);
+    const QStringList rows = w.statusRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], "Wahr;r9@example.org;Gesendet;12 okay");
+    // Still counted as sent; the row names the copy that is missing.
+    EXPECT_TRUE(rows[1].startsWith("Wahr;r5@example.org;Gesendet, Archivkopie \"")) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].contains("r5@example.org.EML\" konnte nicht geschrieben werden;1010")) << rows[1].toStdString();
+    EXPECT_EQ(rows[2], "Wahr;r2@example.org;Gesendet;12 okay");
+    ASSERT_EQ(w.runFolders().size(), 1);
+    EXPECT_EQ(filesBelow(ProgramFolder::file("archiv/" + w.runFolders().first())),
+              (QStringList{"r2@example.org.EML", "r9@example.org.EML"}));
+    // The dialog comes, but does not call the run a clean one.
+    ASSERT_EQ(w.completion.messages.size(), 1);
+    EXPECT_EQ(w.completion.messages[0],
+              "Ihr(e) Newsletter wurde(n) verschickt, aber 1 Archivkopie(n) konnte(n) nicht geschrieben werden!");
+
+    // The next run with every copy written is a clean one again.
+    QObject::disconnect(blocker);
+    w.pressSend();
+    ASSERT_EQ(w.completion.messages.size(), 2);
+    EXPECT_EQ(w.completion.messages[1], "Ihr(e) Newsletter wurde(n) erfolgreich verschickt!");
+}
+
 TEST(SendRunWindow, ArchivingSwitchedOnDuringARunWritesIntoArchivItself)
 {
     SendWindow w;

@@ -1,5 +1,9 @@
 #include "tests/workbench/sending/SendRunFixture.h"
 
+#include "common/RuntimeError.h"
+
+#include <stdexcept>
+
 #include "workbench/sending/RunState.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +109,33 @@ TEST(TestMessageWindow, FailuresAreReportedWithTheTypedAddress)
         EXPECT_TRUE(w.form->cmdSend->isEnabled());
         EXPECT_FALSE(w.form->cmdCancel->isEnabled());
         EXPECT_TRUE(w.completion.subjects.isEmpty());
+    }
+}
+
+TEST(TestMessageWindow, AFaultWhileSendingIsReportedWithItsOwnText)
+{
+    SendWindow w;
+    ASSERT_TRUE(w.start(tenRowsMarked259())) << w.server.errorText().toStdString();
+    // A handler of the control fails while the message goes out: the control
+    // itself has no error to tell.
+    const struct {
+        const char *name;
+        std::function<void()> fault;
+        QString row;
+    } cases[] = {
+        {"run-time error", [] { throw RuntimeError(RuntimeError::PathFileAccess, QStringLiteral("Pfad-/Dateizugriffsfehler")); },
+         "Falsch;pruefer@example.org;Pfad-/Dateizugriffsfehler;75"},
+        {"other fault", [] { throw std::runtime_error("kaputt"); }, "Falsch;pruefer@example.org;kaputt;0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto handler = QObject::connect(w.form->moxSMTP1, &moxSMTP::MessageSent, c.fault);
+        w.prompt.typeText(QStringLiteral("pruefer@example.org"));
+        w.form->cmdSend->triggerMenuItem("testmail");
+        QObject::disconnect(handler);
+        ASSERT_FALSE(w.statusRows().isEmpty());
+        EXPECT_EQ(w.statusRows()[0], c.row);
+        EXPECT_TRUE(w.form->cmdSend->isEnabled());
     }
 }
 
