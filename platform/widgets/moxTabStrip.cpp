@@ -1,6 +1,7 @@
 #include "platform/widgets/moxTabStrip.h"
 
 #include <QShortcut>
+#include <QTabBar>
 
 moxTabStrip::moxTabStrip(QWidget *parent) : QTabWidget(parent)
 {
@@ -17,6 +18,7 @@ moxTabStrip::moxTabStrip(QWidget *parent) : QTabWidget(parent)
         {Qt::CTRL | Qt::Key_Tab, 1},
         {Qt::CTRL | Qt::Key_PageDown, 1},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},  // how some keyboards report it
         {Qt::CTRL | Qt::Key_PageUp, -1},
     };
     for (const auto &k : keys) {
@@ -36,9 +38,31 @@ void moxTabStrip::stepTab(int step)
         const int at = ((currentIndex() + step * i) % n + n) % n;
         if (isTabEnabled(at)) {
             setCurrentIndex(at);
+            enterPage(currentWidget());
             return;
         }
     }
+}
+
+void moxTabStrip::setKeyboardEntry(QWidget *page, QWidget *control) { m_entries.insert(page, control); }
+
+// A page switched to by keyboard is entered at its first control, whichever the
+// direction, or where the page's owner asked (an editor's document).
+void moxTabStrip::enterPage(QWidget *page)
+{
+    if (!page)
+        return;
+    if (QWidget *entry = m_entries.value(page)) {
+        entry->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    for (QWidget *w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled()
+            && w->isVisibleTo(page)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    tabBar()->setFocus(Qt::TabFocusReason);  // a page without controls
 }
 
 int moxTabStrip::AddTab(const QString &caption, QWidget *page)
