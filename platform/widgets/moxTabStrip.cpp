@@ -1,5 +1,6 @@
 #include "platform/widgets/moxTabStrip.h"
 
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QTabBar>
 
@@ -63,6 +64,18 @@ void moxTabStrip::enterPage(QWidget *page)
             return;
         }
     tabBar()->setFocus(Qt::TabFocusReason);  // a page without controls
+}
+
+// Qt's own Ctrl+Tab of a tab widget, reached when the shortcuts are not: the same step.
+void moxTabStrip::keyPressEvent(QKeyEvent *event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier) && count() > 1) {
+        stepTab(event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier) ? -1 : 1);
+        event->accept();
+        return;
+    }
+    QTabWidget::keyPressEvent(event);
 }
 
 int moxTabStrip::AddTab(const QString &caption, QWidget *page)

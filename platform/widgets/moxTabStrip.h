@@ -16,6 +16,9 @@ public:
     // Where a switch by keyboard enters the page (else at its first control).
     void setKeyboardEntry(QWidget *page, QWidget *control);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 signals:
     void Click(int tab);  // the selected tab changed
 
