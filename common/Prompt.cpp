@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QWindow>
 
 namespace {
 Prompt *&installed()
@@ -17,6 +18,35 @@ QWidget *parentWindow()
     QWidget *w = QApplication::activeModalWidget();
     return w ? w : QApplication::activeWindow();
 }
+
+// A dialog closed from inside a popup, as Enter in the file name's list of
+// completions closes the file dialogs, hands the focus back to the window below
+// while Qt still counts the popup as open. Qt then passes over that window's
+// activation: the window has the keyboard but no active window, so no control
+// gets focus events and Tab moves nothing. Once the dialog is gone, the window
+// that holds the focus is made the active one again.
+struct ReactivateAfterDialog {
+    ReactivateAfterDialog() = default;
+    ReactivateAfterDialog(const ReactivateAfterDialog &) = delete;
+    ReactivateAfterDialog &operator=(const ReactivateAfterDialog &) = delete;
+    ~ReactivateAfterDialog()
+    {
+        if (QApplication::activeWindow() || QApplication::activePopupWidget())
+            return;
+        QWindow *focus = QGuiApplication::focusWindow();
+        if (!focus)
+            return;
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows)
+            if (w->isVisible() && w->windowHandle() == focus) {
+                QT_WARNING_PUSH
+                QT_WARNING_DISABLE_DEPRECATED
+                QApplication::setActiveWindow(w);
+                QT_WARNING_POP
+                return;
+            }
+    }
+};
 
 QMessageBox::StandardButton toQt(Prompt::Answer a)
 {
@@ -65,6 +95,7 @@ Prompt::Answer MsgBox(const QString &text, Prompt::Buttons buttons, Prompt::Icon
 
 Prompt::Answer QtPrompt::message(const Message &m)
 {
+    const ReactivateAfterDialog reactivate;
     QMessageBox box(parentWindow());
     box.setWindowTitle(m.title.isEmpty() ? programTitle() : m.title);
     // The program's texts break lines with CR or CR LF; Qt's boxes break at LF.
@@ -94,6 +125,7 @@ Prompt::Answer QtPrompt::message(const Message &m)
 
 std::optional<QString> QtPrompt::input(const QString &title, const QString &text, const QString &initial)
 {
+    const ReactivateAfterDialog reactivate;
     bool ok = false;
     const QString v = QInputDialog::getText(parentWindow(), title.isEmpty() ? programTitle() : title, text,
                                             QLineEdit::Normal, initial, &ok);
@@ -104,12 +136,14 @@ std::optional<QString> QtPrompt::input(const QString &title, const QString &text
 
 QString QtPrompt::openFile(const FileRequest &r)
 {
+    const ReactivateAfterDialog reactivate;
     const QString start = r.fileName.isEmpty() ? r.folder : r.folder + "/" + r.fileName;
     return QFileDialog::getOpenFileName(parentWindow(), r.title, start, r.filter);
 }
 
 QString QtPrompt::saveFile(const FileRequest &r)
 {
+    const ReactivateAfterDialog reactivate;
     QFileDialog dlg(parentWindow(), r.title, r.folder, r.filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
@@ -124,5 +158,6 @@ QString QtPrompt::saveFile(const FileRequest &r)
 
 QString QtPrompt::folder(const QString &title, const QString &start)
 {
+    const ReactivateAfterDialog reactivate;
     return QFileDialog::getExistingDirectory(parentWindow(), title, start);
 }

@@ -37,6 +37,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -204,7 +205,10 @@ void anabmeldung1::createControls()
     lstMails = new QListWidget(this);
     lstMails->setObjectName(QStringLiteral("lstMails"));
     Captions::link(Label3, lstMails);
-    // Mouse or keyboard: each mail is shown and checked once when it becomes the selected one.
+    // Every click shows and checks the selected mail, the one already shown too; a
+    // selection changed by keyboard does so once. A click's own selection change
+    // waits for the click.
+    lstMails->viewport()->installEventFilter(this);
     connect(lstMails, &QListWidget::itemSelectionChanged, this, &anabmeldung1::selectionChanged);
     left->addWidget(lstMails, 1);
     ProgressBar1 = new xpProgress(this);
@@ -341,7 +345,6 @@ void anabmeldung1::fetchMails()
                     MsgBox(moxPOP1->LastErrorNumber() != 0 ? QStringLiteral("Fehler: ") + moxPOP1->LastErrorText()
                                                            : QStringLiteral("Keine Nachrichten vorhanden..."));
                 } else {
-                    m_shownItem = nullptr;
                     lstMails->clear();
                     QStringList failures;
                     for (int n = 1; n <= count && !m_cancelled; ++n) {
@@ -422,20 +425,33 @@ void anabmeldung1::reject()
     QDialog::reject();
 }
 
+bool anabmeldung1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lstMails->viewport()) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            m_mouseDown = true;
+        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton
+                   && m_mouseDown) {
+            m_mouseDown = false;
+            // After the list has finished its mouse event: the check may ask.
+            QMetaObject::invokeMethod(this, &anabmeldung1::showMessage, Qt::QueuedConnection);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void anabmeldung1::selectionChanged()
 {
-    // After the list has finished its mouse or key event: the check may ask.
+    if (m_mouseDown)
+        return;
+    // After the list has finished its key event: the check may ask.
     QMetaObject::invokeMethod(this, &anabmeldung1::showNewSelection, Qt::QueuedConnection);
 }
 
 void anabmeldung1::showNewSelection()
 {
-    const QList<QListWidgetItem *> selected = lstMails->selectedItems();
-    QListWidgetItem *item = selected.size() == 1 ? selected.first() : nullptr;
-    if (item == m_shownItem)
-        return;
-    m_shownItem = item;
-    if (item)
+    if (!lstMails->selectedItems().isEmpty())
         showMessage();
 }
 

@@ -72,6 +72,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
@@ -86,5 +87,5 @@ private:
     QPointer<Form1> m_form;
     bool m_fetching = false;
     bool m_cancelled = false;
-    QListWidgetItem *m_shownItem = nullptr;  // compared only, never used
+    bool m_mouseDown = false;  // a click on lstMails is under way
 };

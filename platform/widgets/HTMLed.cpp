@@ -403,6 +403,8 @@ void HTMLed::setDocumentName(const QString &name)
         child->setAccessibleName(name);
 }
 
+QWidget *HTMLed::documentWidget() const { return d->view; }
+
 bool HTMLed::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == d->view && event->type() == QEvent::ChildAdded)

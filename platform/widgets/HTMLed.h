@@ -65,6 +65,8 @@ public:
 
     // The name under which screen readers announce the document.
     void setDocumentName(const QString &name);
+    // The control that shows the document; focusing it puts the caret there.
+    QWidget *documentWidget() const;
 
     // Caption of a tool-bar button of the editor by its identifier (from the
     // language file, German built in).

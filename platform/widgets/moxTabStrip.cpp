@@ -1,6 +1,8 @@
 #include "platform/widgets/moxTabStrip.h"
 
+#include <QKeyEvent>
 #include <QShortcut>
+#include <QTabBar>
 
 moxTabStrip::moxTabStrip(QWidget *parent) : QTabWidget(parent)
 {
@@ -17,6 +19,7 @@ moxTabStrip::moxTabStrip(QWidget *parent) : QTabWidget(parent)
         {Qt::CTRL | Qt::Key_Tab, 1},
         {Qt::CTRL | Qt::Key_PageDown, 1},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},  // how some keyboards report it
         {Qt::CTRL | Qt::Key_PageUp, -1},
     };
     for (const auto &k : keys) {
@@ -36,9 +39,43 @@ void moxTabStrip::stepTab(int step)
         const int at = ((currentIndex() + step * i) % n + n) % n;
         if (isTabEnabled(at)) {
             setCurrentIndex(at);
+            enterPage(currentWidget());
             return;
         }
     }
+}
+
+void moxTabStrip::setKeyboardEntry(QWidget *page, QWidget *control) { m_entries.insert(page, control); }
+
+// A page switched to by keyboard is entered at its first control, whichever the
+// direction, or where the page's owner asked (an editor's document).
+void moxTabStrip::enterPage(QWidget *page)
+{
+    if (!page)
+        return;
+    if (QWidget *entry = m_entries.value(page)) {
+        entry->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    for (QWidget *w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled()
+            && w->isVisibleTo(page)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    tabBar()->setFocus(Qt::TabFocusReason);  // a page without controls
+}
+
+// Qt's own Ctrl+Tab of a tab widget, reached when the shortcuts are not: the same step.
+void moxTabStrip::keyPressEvent(QKeyEvent *event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier) && count() > 1) {
+        stepTab(event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier) ? -1 : 1);
+        event->accept();
+        return;
+    }
+    QTabWidget::keyPressEvent(event);
 }
 
 int moxTabStrip::AddTab(const QString &caption, QWidget *page)

@@ -6,6 +6,7 @@
 #include "platform/widgets/Captions.h"
 #include "platform/widgets/PasswordEcho.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +74,7 @@ moxText::moxText(Style style, QWidget *parent) : QWidget(parent), m_style(style)
     m_label->hide();
     layout->addWidget(m_label);
     build();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
 }
 
 // The button exists only once it is wanted: a hidden one would still be a
@@ -687,6 +689,21 @@ bool moxText::FileChosen() const
 
 qint64 moxText::WindowNumber() const { return qint64(window()->winId()); }
 
+void moxText::focusLeft()
+{
+    m_hasFocus = false;
+    emit LostFocus();
+}
+
+// Focus given to another control while the window was inactive comes back there,
+// and the box never hears of it: the move shows here.
+void moxText::focusMoved(QWidget *now)
+{
+    QWidget *ed = editor();
+    if (m_hasFocus && now && ed && now != ed && !ed->isAncestorOf(now) && now->window() == window())
+        focusLeft();
+}
+
 bool moxText::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -709,14 +726,19 @@ bool moxText::eventFilter(QObject *watched, QEvent *event)
             emit GotFocus();
         }
         break;
-    case QEvent::FocusOut:
-        // A combo's own popup taking the focus is no leaving.
-        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && m_hasFocus) {
-            m_hasFocus = false;
-            rememberText();
-            emit LostFocus();
-        }
+    case QEvent::FocusOut: {
+        // Leaving means focus went to another control of the window. A popup (a
+        // combo's list, a menu) or the window losing its activation (another
+        // window, a message box) takes it only for a while: when the window is
+        // active again the box has it back, without a new GotFocus.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::PopupFocusReason || !m_hasFocus)
+            break;
+        rememberText();
+        if (reason != Qt::ActiveWindowFocusReason)
+            focusLeft();
         break;
+    }
     default:
         break;
     }

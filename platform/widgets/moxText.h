@@ -118,6 +118,8 @@ private:
     void showButton(bool visible);
     void nameEditorFromCaption();
     void applyButtonLook();
+    void focusLeft();
+    void focusMoved(QWidget *now);
 
     Style m_style = LineBox;
     QLabel *m_label = nullptr;

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -293,7 +294,8 @@ TEST(SubscriptionCheck, EachMailIsShownAndCheckedOnceWhenSelectedByKeyboardOrMou
     ASSERT_EQ(w.prompt.records.size(), 1);
     EXPECT_EQ(w.rowLine(1), "Wahr;a@example.org;Nora;Neu;Frau");
 
-    // A click on the empty area below the entries checks nothing again.
+    // A click on the empty area below the entries is a click on the list too: the
+    // selected mail is shown and checked again, and its address is already listed.
     const QPoint below(5, list->viewport()->height() - 3);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent click(type, below, list->viewport()->mapToGlobal(below), Qt::LeftButton,
@@ -301,21 +303,77 @@ TEST(SubscriptionCheck, EachMailIsShownAndCheckedOnceWhenSelectedByKeyboardOrMou
         QApplication::sendEvent(list->viewport(), &click);
     }
     settle();
-    EXPECT_EQ(w.prompt.records.size(), 1);
+    ASSERT_EQ(w.prompt.records.size(), 2);
+    EXPECT_TRUE(w.prompt.records[1].message.text.contains("steht bereits in der Empfängerliste"));
 
     w.prompt.answer(Prompt::Answer::No);
     pressKey(list, Qt::Key_Down);
     settle();
     EXPECT_EQ(w.dialog->moxText3->Text(), "B");
-    ASSERT_EQ(w.prompt.records.size(), 2);
-    EXPECT_EQ(w.prompt.records[1].message.title, "Anmeldung erkannt");
+    ASSERT_EQ(w.prompt.records.size(), 3);
+    EXPECT_EQ(w.prompt.records[2].message.title, "Anmeldung erkannt");
 
     // Back to the first mail: checked again, and its address is already listed.
     pressKey(list, Qt::Key_Up);
     settle();
-    ASSERT_EQ(w.prompt.records.size(), 3);
-    EXPECT_TRUE(w.prompt.records[2].message.text.contains("steht bereits in der Empfängerliste"));
+    ASSERT_EQ(w.prompt.records.size(), 4);
+    EXPECT_TRUE(w.prompt.records[3].message.text.contains("steht bereits in der Empfängerliste"));
     EXPECT_EQ(w.rowLines().size(), 4);
+}
+
+TEST(SubscriptionCheck, EveryClickChecksTheMailAgainAndOnlyOnce)
+{
+    CheckWindow w(kThreeRows);
+    w.env.writeFile("mail_in/a.txt", "Subject: A\r\n\r\n" + mailBody("Anmelden", "a@example.org").toUtf8());
+    w.env.writeFile("mail_in/b.txt", "Subject: B\r\n\r\n" + mailBody("Anmelden", "b@example.org").toUtf8());
+    QListWidget *list = w.dialog->lstMails;
+    list->addItem(w.env.file("mail_in/a.txt"));
+    list->addItem(w.env.file("mail_in/b.txt"));
+    w.dialog->show();
+    list->setFocus();
+    const auto click = [&](int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualItemRect(list->item(row)).center());
+        QCoreApplication::processEvents();
+    };
+    const auto questions = [&] {
+        QStringList out;
+        for (const ScriptedPrompt::Record &r : w.prompt.records)
+            out << (r.message.text.contains("will sich anmelden") ? r.message.text.section('\r', 2, 2)
+                                                                   : QStringLiteral("schon da"));
+        return out.join(u' ');
+    };
+
+    // "Nein" by mistake: a second click on the shown mail asks again.
+    w.prompt.answer(Prompt::Answer::No);
+    click(0);
+    EXPECT_EQ(questions(), "a@example.org");
+    EXPECT_EQ(w.rowLines().size(), 3);
+    w.prompt.answer(Prompt::Answer::Yes);
+    click(0);
+    EXPECT_EQ(questions(), "a@example.org a@example.org");
+    EXPECT_EQ(w.rowLine(1), "Wahr;a@example.org;Nora;Neu;Frau");
+
+    // A click that changes the selection checks once, not once more for the change.
+    w.prompt.clear();
+    w.prompt.answer(Prompt::Answer::No);
+    click(1);
+    EXPECT_EQ(w.dialog->moxText3->Text(), "B");
+    EXPECT_EQ(questions(), "b@example.org");
+
+    // Ctrl+click takes the selection away: the mail shown is checked all the same.
+    w.prompt.clear();
+    w.prompt.answer(Prompt::Answer::No);
+    click(1, Qt::ControlModifier);
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(questions(), "b@example.org");
+    // The keyboard selecting again: once.
+    w.prompt.clear();
+    w.prompt.answer(Prompt::Answer::No);
+    pressKey(list, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.dialog->moxText3->Text(), "A");
+    EXPECT_EQ(questions(), "schon da");
 }
 
 TEST(SubscriptionCheck, TheMenuEntryOpensTheDialogAndTheMainWindowSavesTheListAfterwards)

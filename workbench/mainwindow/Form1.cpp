@@ -150,6 +150,7 @@ void Form1::createControls()
     moxText3 = newsletter->moxText3;
     CommonDialog1 = newsletter->CommonDialog1;
     moxTabStrip1->AddTab(QStringLiteral("&Newsletter"), newsletter);
+    moxTabStrip1->setKeyboardEntry(newsletter, HTMLed1->documentWidget());  // past the editor's 22 tool-bar keys
 
     auto *attachmentsPage = new Form1TabAttachments(moxTabStrip1);
     lstAttachments = attachmentsPage->lstAttachments;

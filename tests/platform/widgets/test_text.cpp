@@ -3,6 +3,7 @@
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -288,6 +289,38 @@ TEST(Text, KeyPressCanSwallowAKey)
     auto *line = box.findChild<QLineEdit *>("editor");
     QTest::keyClicks(line, "a;b");
     EXPECT_EQ(box.Text(), "ab");
+}
+
+// LostFocus means focus went to another control of the window; GotFocus comes
+// again only after such a leaving.
+TEST(Text, OnlyAMoveToAnotherControlIsALeaving)
+{
+    const struct {
+        Qt::FocusReason reason;
+        bool left;
+    } cases[] = {
+        {Qt::TabFocusReason, true},          {Qt::BacktabFocusReason, true}, {Qt::MouseFocusReason, true},
+        {Qt::ShortcutFocusReason, true},     {Qt::OtherFocusReason, true},   {Qt::ActiveWindowFocusReason, false},
+        {Qt::PopupFocusReason, false},
+    };
+    for (auto style : {moxText::LineBox, moxText::MultiLineBox, moxText::DropDownBox})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << "style " << style << ", reason " << c.reason);
+            moxText box(style);
+            QWidget *editor = box.findChild<QWidget *>("editor");
+            ASSERT_NE(editor, nullptr);
+            QSignalSpy got(&box, &moxText::GotFocus);
+            QSignalSpy lost(&box, &moxText::LostFocus);
+            const auto send = [&](QEvent::Type type, Qt::FocusReason reason) {
+                QFocusEvent e(type, reason);
+                QApplication::sendEvent(editor, &e);
+            };
+            send(QEvent::FocusIn, Qt::TabFocusReason);
+            send(QEvent::FocusOut, c.reason);
+            send(QEvent::FocusIn, c.reason == Qt::PopupFocusReason ? c.reason : Qt::ActiveWindowFocusReason);
+            EXPECT_EQ(lost.size(), c.left ? 1 : 0);
+            EXPECT_EQ(got.size(), c.left ? 2 : 1);
+        }
 }
 
 }
