@@ -3,6 +3,7 @@
 #include "common/AnsiCodec.h"
 #include "common/AtomicFile.h"
 #include "common/Prompt.h"
+#include "common/RegularFile.h"
 #include "platform/widgets/Captions.h"
 #include "platform/widgets/PasswordEcho.h"
 
@@ -547,13 +548,17 @@ void moxText::setHistoryFile(const QString &path)
 namespace {
 using Sections = QList<QPair<QString, QStringList>>;
 
-Sections readSections(const QString &path)
+// readable: false when the file exists but cannot be read (a pipe, a device, a
+// file far too large, no access), so that it is not overwritten.
+Sections readSections(const QString &path, bool *readable = nullptr)
 {
     Sections sections;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const RegularFile::Read file = RegularFile::readAll(path);
+    if (readable)
+        *readable = file.status != RegularFile::Status::Failed;
+    if (file.status != RegularFile::Status::Ok)
         return sections;
-    const QString all = decodeFile(f.readAll());
+    const QString all = decodeFile(file.bytes);
     for (QString line : all.split(u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
@@ -594,7 +599,11 @@ void moxText::saveHistory() const
 {
     if (m_historyKey.isEmpty() || m_historyFile.isEmpty())
         return;
-    Sections sections = readSections(m_historyFile);
+    bool readable = true;
+    Sections sections = readSections(m_historyFile, &readable);
+    // The other boxes' entries in a file that cannot be read must not be lost.
+    if (!readable)
+        return;
     bool found = false;
     for (auto &s : sections)
         if (s.first == m_historyKey) {
@@ -647,13 +656,10 @@ bool moxText::SaveToFile(const QString &path) const
 
 bool moxText::LoadFromFile(const QString &path)
 {
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+    const RegularFile::Read file = RegularFile::readAll(path);
+    if (file.status != RegularFile::Status::Ok)
         return false;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return false;
-    setText(decodeFile(bytes));
+    setText(decodeFile(file.bytes));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -187,6 +190,37 @@ TEST(Text, HistoryKeepsTypedEntriesPerKeyAndOffersThemAgain)
     b.setHistoryKey("Anrede");
     b.setHistoryFile(broken.fileName());
     EXPECT_TRUE(b.historyEntries().isEmpty());
+}
+
+TEST(Text, FilesThatAreNoRegularFilesAreNeitherReadNorReplaced)
+{
+    // A history file or a loaded file that is a link to a pipe or a device would
+    // block or never end; it reads as nothing and the link stays.
+    struct Case { const char *name; std::function<void(const QString &link, const QString &root)> make; } cases[] = {
+        {"pipe", [](const QString &link, const QString &root) {
+             ASSERT_EQ(mkfifo(QFile::encodeName(root + "/pipe").constData(), 0600), 0);
+             ASSERT_TRUE(QFile::link(root + "/pipe", link));
+         }},
+        {"/dev/zero", [](const QString &link, const QString &) { ASSERT_TRUE(QFile::link("/dev/zero", link)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        const QString link = env.root() + "/anrede.dat";
+        c.make(link, env.root());
+        {
+            moxText box;
+            box.setHistoryKey("Anrede");
+            box.setHistoryFile(link);
+            EXPECT_TRUE(box.historyEntries().isEmpty());
+            box.setText("Herr");
+            box.rememberText();
+            box.setText("bleibt");
+            EXPECT_FALSE(box.LoadFromFile(link));
+            EXPECT_EQ(box.Text(), "bleibt");
+        }
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
 }
 
 TEST(Text, HistoryEntriesThatLookLikeSectionsComeBackAsTyped)
