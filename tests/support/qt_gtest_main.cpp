@@ -7,7 +7,7 @@
 
 namespace {
 
-bool g_webEngineStarted = false;
+bool g_leakCheckOff = false;
 
 // Chromium's browser IO thread runs from the web engine's first use to the end of the program.
 bool webEngineStarted()
@@ -21,12 +21,20 @@ bool webEngineStarted()
     return false;
 }
 
+// On an X display Qt opens a GL context through Mesa, whose driver keeps memory to the
+// end and is unloaded before the leak check, so its leaks cannot be told apart.
+bool mesaLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libGLX_mesa");
 }
 
-// Asked by LeakSanitizer at exit, in a sanitizer build. The web engine keeps much of
-// its memory until the process ends, so a test that started it is checked for memory
-// errors only; every other test is checked for leaks as well.
-extern "C" int __lsan_is_turned_off() { return g_webEngineStarted ? 1 : 0; }
+}
+
+// Asked by LeakSanitizer at exit, in a sanitizer build. The web engine keeps much of its
+// memory until the process ends, and so does Mesa: a test that started either is checked
+// for memory errors and undefined behaviour only, every other test for leaks as well.
+extern "C" int __lsan_is_turned_off() { return g_leakCheckOff ? 1 : 0; }
 
 int main(int argc, char **argv)
 {
@@ -41,6 +49,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    g_webEngineStarted = webEngineStarted();
+    g_leakCheckOff = webEngineStarted() || mesaLoaded();
     return result;
 }
