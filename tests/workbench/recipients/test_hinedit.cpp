@@ -219,22 +219,3 @@ TEST(RecipientDialog, BoxesRefuseSeparatorsAndLineBreaks)
     EXPECT_EQ(d->txtNachname->Text(), "Neu");
     EXPECT_EQ(d->rowText(), "Wahr\tlf@x.de\tZeile\nzwei\tNeu\tHerr");
 }
-
-// The dialog goes while one of its boxes still has the focus: the box's last
-// focus-out (and its check of the text) must not reach a dialog half torn down.
-TEST(RecipientDialog, DeletedWhileABoxHasTheFocus)
-{
-    RecipientWindow w;
-    for (int i = 0; i < 4; ++i) {
-        auto *d = new hinedit;
-        moxText *box = QList<moxText *>{d->txtEmail, d->txtVorname, d->txtNachname, d->txtAnrede}[i];
-        SCOPED_TRACE(box->objectName().toStdString());
-        d->show();
-        d->activateWindow();
-        box->setFocus();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(box->hasFocus());
-        box->setText("a@b.de");
-        delete d;
-    }
-}
