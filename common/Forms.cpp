@@ -9,6 +9,17 @@ void defaultQuit() { QCoreApplication::quit(); }
 void (*g_quit)() = &defaultQuit;
 }
 
+void releaseControls(QWidget *window)
+{
+    if (window->isWindow())
+        window->hide();
+    QList<QPointer<QWidget>> controls;
+    for (QWidget *c : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        controls << c;
+    for (const QPointer<QWidget> &c : controls)
+        delete c.data();
+}
+
 bool isUnloadingAllForms() { return g_unloading; }
 void setQuitFunction(void (*fn)()) { g_quit = fn ? fn : &defaultQuit; }
 void resetUnloadState() { g_unloading = false; }

@@ -45,6 +45,13 @@ public:
 // exec()'s result.
 int execAndDelete(QDialog *dialog);
 
+// Call first in the destructor of a window whose controls call back into it (a
+// validator, a handler of their focus-out): hides the window and deletes its
+// controls while it is still whole. Left to the base class, both happen after the
+// window's own members are gone, and a control with the focus reports losing it
+// on the way.
+void releaseControls(QWidget *window);
+
 // The single default instance of a window class, created on first use.
 template <class T>
 T *defaultForm()

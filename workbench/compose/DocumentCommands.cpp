@@ -128,6 +128,9 @@ void DocumentCommands::openDocument()
     }
     setCurrentFile(path);
     showCaption(false);
+    // The caption shows the file unchanged, so the key does too: the editor reports the
+    // load itself as a change, which marked the previous file.
+    setQuickSaveEnabled(false);
 }
 
 void DocumentCommands::saveDocumentAs()

@@ -75,7 +75,8 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     createSubjects();
 }
 
-Form1::~Form1() = default;
+// The search box's focus-out handler reads the window's controls.
+Form1::~Form1() { releaseControls(this); }
 
 WindowHooks &Form1::windowHooks()
 {

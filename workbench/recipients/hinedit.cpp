@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Forms.h"
 #include "common/LineFile.h"
 #include "common/ProgramFolder.h"
 #include "platform/widgets/moxCommand3.h"
@@ -72,6 +73,9 @@ hinedit::hinedit(QWidget *parent) : QDialog(parent)
     txtAnrede->setHistoryFile(ProgramFolder::file(QStringLiteral("anrede.dat")));
     Label4->hide();
 }
+
+// The boxes' checks read m_accepted: they go while it is still there.
+hinedit::~hinedit() { releaseControls(this); }
 
 void hinedit::createControls()
 {

@@ -17,6 +17,7 @@ class hinedit : public QDialog {
     Q_OBJECT
 public:
     explicit hinedit(QWidget *parent = nullptr);
+    ~hinedit() override;
 
     // The grid the action buttons write to.
     void setGrid(moxDataGrid *grid) { m_grid = grid; }

@@ -269,20 +269,36 @@ TEST_F(DocumentCommandsTest, HintSettingsButtonEndsOnTheUploadTab)
     EXPECT_EQ(form->moxTabStrip1->SelectedTab(), 3);
 }
 
+// Opening a second file, with or without edits to the first: the editor reports the
+// load as a change while the first file is still current, yet once the second file is
+// open the caption shows it unchanged, and the quick-save key follows the caption.
+// Its first edit marks it; quick save then writes it, never the first file.
 TEST_F(DocumentCommandsTest, SecondFileOpenedWithUnsavedEditsIsTheOneQuickSaved)
 {
-    const QString first = writeHtml("eins.html", "<p>eins</p>");
-    const QString second = writeHtml("zwei.html", "<p>zwei</p>");
-    prompt.chooseFile(first);
-    press("laden");
-    editDocument("<b>geaendert</b>");
-    prompt.chooseFile(second);
-    press("laden");
-    EXPECT_TRUE(quickSaveEnabled()) << "open keeps the quick-save state";
-    EXPECT_EQ(caption(), fileCaption(second, false));
-    press("speichern2");
-    EXPECT_TRUE(fileBytes(second).contains("zwei"));
-    EXPECT_FALSE(fileBytes(first).contains("geaendert"));
+    for (const bool editFirst : {true, false}) {
+        SCOPED_TRACE(editFirst ? "first file edited" : "first file unedited");
+        const QString first = writeHtml("eins.html", "<p>eins</p>");
+        const QString second = writeHtml("zwei.html", "<p>zwei</p>");
+        prompt.chooseFile(first);
+        press("laden");
+        if (editFirst)
+            editDocument("<b>geaendert</b>");
+        prompt.chooseFile(second);
+        press("laden");
+        EXPECT_FALSE(quickSaveEnabled()) << "after an open the key follows the caption";
+        EXPECT_EQ(caption(), fileCaption(second, false));
+        press("speichern2");
+        EXPECT_TRUE(fileBytes(second).contains("zwei"));
+        EXPECT_FALSE(fileBytes(first).contains("geaendert"));
+
+        editDocument("<i>neu</i>");
+        EXPECT_EQ(caption(), fileCaption(second, true));
+        EXPECT_TRUE(quickSaveEnabled());
+        press("speichern2");
+        EXPECT_TRUE(fileBytes(second).contains("neu"));
+        EXPECT_FALSE(fileBytes(first).contains("neu"));
+        EXPECT_FALSE(quickSaveEnabled());
+    }
 }
 
 TEST_F(DocumentCommandsTest, SaveAsOverwritesWithoutQuestionAndKeepsTypedName)

@@ -100,3 +100,19 @@ TEST(RecipientSearch, ButtonWithoutACurrentRowStartsAtTheTop)
     emit w.form->moxText2->ButtonClick();
     EXPECT_EQ(w.grid()->Row(), 1);
 }
+
+// The main window goes while the search box has the focus: the box's last
+// focus-out must reach a whole window.
+TEST(RecipientSearch, MainWindowDeletedWhileTheBoxHasTheFocus)
+{
+    RecipientWindow w;
+    w.form->show();
+    w.form->activateWindow();
+    w.form->moxTabStrip1->setSelectedTab(4);
+    QCoreApplication::processEvents();
+    w.form->moxText2->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.form->moxText2->hasFocus());
+    delete w.form;
+    w.form = nullptr;
+}

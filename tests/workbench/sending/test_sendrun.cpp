@@ -162,8 +162,9 @@ namespace {
 QString writeAttachment(const TestEnvironment &env, const QString &name, int bytes)
 {
     QByteArray data(bytes, '\0');
+    // Unsigned, so that a large file's index wraps instead of overflowing.
     for (int i = 0; i < bytes; ++i)
-        data[i] = char((i * 7919 + i / 13) & 0xff);
+        data[i] = char((unsigned(i) * 7919u + unsigned(i) / 13u) & 0xffu);
     env.writeFile("anlagen/" + name, data);
     return env.file("anlagen/" + name);
 }
