@@ -427,12 +427,12 @@ void anabmeldung1::reject()
 
 bool anabmeldung1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lstMails->viewport()) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (watched == lstMails->viewport() && (press || event->type() == QEvent::MouseButtonRelease)) {
+        const bool left = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        if (press && left) {
             m_mouseDown = true;
-        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton
-                   && m_mouseDown) {
+        } else if (!press && left && m_mouseDown) {
             m_mouseDown = false;
             // After the list has finished its mouse event: the check may ask.
             QMetaObject::invokeMethod(this, &anabmeldung1::showMessage, Qt::QueuedConnection);

@@ -75,7 +75,8 @@ moxText::moxText(Style style, QWidget *parent) : QWidget(parent), m_style(style)
     m_label->hide();
     layout->addWidget(m_label);
     build();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
 }
 
 // The button exists only once it is wanted: a hidden one would still be a
@@ -110,7 +111,9 @@ void moxText::showButton(bool visible)
     m_button->show();
 }
 
-moxText::~moxText() = default;
+// ~QWidget moves the focus away from a box that still has it; by then this is no
+// moxText any more, so the application's focus signal must not reach it.
+moxText::~moxText() { disconnect(m_focusWatch); }
 
 void moxText::setStyle(Style style)
 {

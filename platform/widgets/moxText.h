@@ -146,4 +146,5 @@ private:
     bool m_viewStale = false;
     bool m_updating = false;
     bool m_hasFocus = false;
+    QMetaObject::Connection m_focusWatch;
 };
