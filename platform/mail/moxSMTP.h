@@ -46,7 +46,8 @@ public:
         ErrorAttachment = 1008,    // an attachment could not be read or packed
         ErrorNotConnected = 1009,  // Send without a successful Connect
         ErrorArchive = 1010,       // the message went out, its archive copy could not be written
-        ErrorTransfer = 1011,      // any other transport failure
+        ErrorTransfer = 1011,      // any other transport failure (also: another transfer runs)
+        ErrorProtocol = 1012,      // the server's reply is not SMTP
     };
 
     explicit moxSMTP(QObject *parent = nullptr);
