@@ -62,6 +62,8 @@ struct moxPOP::Impl {
         sizes.clear();
     }
     void onDialogue(curl_infotype type, const QByteArray &line);
+    // Abort was called, or the transfer was ended from outside (a quit).
+    bool aborted() const { return abortRequested || runner->abortRequested(); }
 
     static size_t writeCallback(char *data, size_t size, size_t count, void *user);
     static int progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
@@ -78,7 +80,7 @@ size_t moxPOP::Impl::writeCallback(char *data, size_t size, size_t count, void *
 {
     auto *d = static_cast<moxPOP::Impl *>(user);
     const qint64 length = static_cast<qint64>(size * count);
-    if (d->abortRequested)
+    if (d->aborted())
         return 0;
     if (!d->target) {
         d->listing.append(data, length);
@@ -98,14 +100,14 @@ size_t moxPOP::Impl::writeCallback(char *data, size_t size, size_t count, void *
         d->lastPercent = percent;
         d->runner->onCaller([d, percent] { emit d->q->Progress(percent); });
     }
-    return d->abortRequested ? 0 : size * count;
+    return d->aborted() ? 0 : size * count;
 }
 
 int moxPOP::Impl::progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     const auto *d = static_cast<moxPOP::Impl *>(user);
     // curl would log in in plain after a refused STLS; stop before the password goes.
-    return d->abortRequested || !d->stlsRefusal.isEmpty() ? 1 : 0;
+    return d->aborted() || !d->stlsRefusal.isEmpty() ? 1 : 0;
 }
 
 void moxPOP::Impl::onDialogue(curl_infotype type, const QByteArray &line)
@@ -141,7 +143,7 @@ void moxPOP::Impl::failFromCurl(CURLcode code, const QString &what)
     const CurlSupport::Failure known = session->failure();
     if (known != CurlSupport::Failure::None)
         failure = known;
-    if (abortRequested)
+    if (aborted())
         failure = CurlSupport::Failure::Aborted;
     if (failure == CurlSupport::Failure::Aborted || failure == CurlSupport::Failure::Timeout)
         spoiled = true;
@@ -382,7 +384,7 @@ bool moxPOP::SaveMessage(int number, const QString &path)
     d->writeFailed = false;
     const CURLcode code = d->perform(d->baseUrl + QByteArray::number(number));
     d->target = nullptr;
-    if (code != CURLE_OK || d->abortRequested) {
+    if (code != CURLE_OK || d->aborted()) {
         file.cancel();
         d->failFromCurl(code, QString("Nachricht %1 konnte nicht geladen werden").arg(number));
         if (d->lastErrorNumber == ErrorNone)

@@ -80,6 +80,8 @@ struct moxSMTP::Impl {
     void onDialogue(curl_infotype type, const QByteArray &line);
     void closeSession();
     CURL *handle() const { return session->handle(); }
+    // Abort was called, or the transfer was ended from outside (a quit).
+    bool aborted() const { return abortRequested || runner->abortRequested(); }
 
     static size_t readCallback(char *buffer, size_t size, size_t count, void *user);
     static int progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
@@ -119,7 +121,7 @@ void moxSMTP::Impl::onDialogue(curl_infotype type, const QByteArray &line)
 size_t moxSMTP::Impl::readCallback(char *buffer, size_t size, size_t count, void *user)
 {
     auto *d = static_cast<moxSMTP::Impl *>(user);
-    if (d->abortRequested)
+    if (d->aborted())
         return CURL_READFUNC_ABORT;
     const qint64 room = static_cast<qint64>(size * count);
     qint64 length = 0;
@@ -142,7 +144,7 @@ size_t moxSMTP::Impl::readCallback(char *buffer, size_t size, size_t count, void
         d->lastPercent = percent;
         d->runner->onCaller([d, percent] { emit d->q->Progress(percent); });
     }
-    if (d->abortRequested)
+    if (d->aborted())
         return CURL_READFUNC_ABORT;
     return static_cast<size_t>(length);
 }
@@ -151,7 +153,7 @@ int moxSMTP::Impl::progressCallback(void *user, curl_off_t, curl_off_t, curl_off
 {
     const auto *d = static_cast<moxSMTP::Impl *>(user);
     // curl would go on in plain after a refused STARTTLS; stop before any login answer.
-    return d->abortRequested || !d->starttlsRefusal.isEmpty() ? 1 : 0;
+    return d->aborted() || !d->starttlsRefusal.isEmpty() ? 1 : 0;
 }
 
 
@@ -215,7 +217,7 @@ void moxSMTP::Impl::failFromCurl(CURLcode code, const QString &stage)
     const CurlSupport::Failure known = session->failure();
     if (known != CurlSupport::Failure::None)
         failure = known;
-    if (abortRequested)
+    if (aborted())
         failure = CurlSupport::Failure::Aborted;
     if (failure != CurlSupport::Failure::None && response < 400)
         spoiled = true;
@@ -377,7 +379,7 @@ bool moxSMTP::Connect()
         d->closeSession();
         return false;
     }
-    if (d->disconnectPending || d->abortRequested) {
+    if (d->disconnectPending || d->aborted()) {
         d->setError(ErrorAborted, "Verbindungsaufbau abgebrochen");
         d->closeSession();
         return false;
@@ -466,7 +468,7 @@ int moxSMTP::Send()
     d->lastReply.clear();
 
     const CURLcode code = d->perform();
-    if (code != CURLE_OK || d->abortRequested) {
+    if (code != CURLE_OK || d->aborted()) {
         d->failFromCurl(code, QString());
         if (d->lastErrorNumber == ErrorNone)
             d->setError(ErrorAborted, "Übertragung abgebrochen");
