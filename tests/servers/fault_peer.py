@@ -227,9 +227,10 @@ class Session(socketserver.BaseRequestHandler):
                 self.send(b"200 ok\r\n")
 
 
-# Not a reply of any of the three: an HTTP server's error page, with a control
-# character and a long line in it.
-JUNK = b"HTTP/1.1 400 Bad Request\x1b[31m\r\nContent-Type: text/html\r\n\r\n<html>" + b"x" * 300 + b"</html>\r\n"
+# Not a reply of any of the three: an HTTP server's error page, its first line
+# long and with a control character and UTF-8 in it.
+JUNK = (b"HTTP/1.1 400 Bad Request \x1b[31mGr\xc3\xbc\xc3\x9fe " + b"x" * 300 + b"\r\n"
+        b"Content-Type: text/html\r\n\r\n<html>Fehler</html>\r\n")
 
 
 class Server(socketserver.ThreadingTCPServer):
