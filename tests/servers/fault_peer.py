@@ -16,6 +16,7 @@ SMTP (--protocol smtp):
   junk-ehlo    greets, then answers EHLO with a line that is not SMTP
 FTP (--protocol ftp): an anonymous login, passive uploads kept in memory:
   stall-stor   takes the data of STOR, then never answers
+  keep-old     refuses RNTO onto a name that exists, and refuses DELE
 For every protocol:
   junk-greeting  greets with an HTTP error page instead
   silent-quit    never answers QUIT (and keeps the connection open)
@@ -216,8 +217,18 @@ class Session(socketserver.BaseRequestHandler):
                 self.send(b"350 go on\r\n")
             elif command == b"RNTO":
                 with self.server.lock:
+                    if fault == "keep-old" and arg in self.server.files:
+                        self.send(b"553 file exists\r\n")
+                        continue
                     self.server.files[arg] = self.server.files.pop(pending, b"")
                 self.send(b"250 renamed\r\n")
+            elif command == b"DELE":
+                with self.server.lock:
+                    if fault == "keep-old" or arg not in self.server.files:
+                        self.send(b"550 not deleted\r\n")
+                        continue
+                    del self.server.files[arg]
+                self.send(b"250 deleted\r\n")
             elif command == b"QUIT":
                 self.quit(fault, b"221 bye\r\n")
                 return
