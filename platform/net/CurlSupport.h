@@ -45,9 +45,4 @@ struct ErrorNumbers {
 // German text of a failure kind (host and port fill in where it helps).
 QString describe(Failure failure, const QString &host, int port);
 
-// A curl easy handle owned by the caller's object.
-struct EasyDeleter {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
-};
-
 }
