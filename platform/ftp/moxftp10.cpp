@@ -381,7 +381,8 @@ int FTPQuit(int connection)
         setStatus(FtpErrorNoConnection, "Keine FTP-Verbindung");
         return 0;
     }
-    // Cleanup says QUIT.
+    // Says QUIT while the window goes on.
+    it->second->session->close();
     state().connections.erase(it);
     setStatus(0, "OK");
     return 1;

@@ -112,6 +112,27 @@ CURLcode CurlRunner::perform(CURL *easy)
 {
     if (!mayStart())
         return CURLE_ABORTED_BY_CALLBACK;
+    m_stalled = false;
+    CURLcode code = CURLE_OK;
+    // Without an event loop of the caller's thread there is nothing to keep alive.
+    if (!keepsCallerAlive()) {
+        const Transfers::Scope busy([this] { endFromOutside(); });
+        m_running = true;
+        code = curl_easy_perform(easy);
+        m_running = false;
+        return code;
+    }
+    runWithCallerAlive([&] { code = curl_easy_perform(easy); }, -1);
+    return code;
+}
+
+bool CurlRunner::keepsCallerAlive() const
+{
+    return QCoreApplication::instance() && m_caller && QThread::currentThread() == m_caller->thread();
+}
+
+void CurlRunner::runWithCallerAlive(const std::function<void()> &work, int cutAfterMs)
+{
     ++t_performDepth;
     const auto leave = qScopeGuard([] { --t_performDepth; });
     const Transfers::Scope busy([this] { endFromOutside(); });
@@ -121,21 +142,14 @@ CURLcode CurlRunner::perform(CURL *easy)
         m_callException = nullptr;
     }
     m_running = true;
-    m_stalled = false;
     noteTraffic();
-    CURLcode code = CURLE_OK;
-    // Without an event loop of the caller's thread there is nothing to keep alive.
-    if (!QCoreApplication::instance() || !m_caller || QThread::currentThread() != m_caller->thread()) {
-        code = curl_easy_perform(easy);
-        m_running = false;
-        return code;
-    }
+    const qint64 cutAt = cutAfterMs < 0 ? -1 : nowMs() + cutAfterMs;
     QEventLoop loop;
     m_loop = &loop;
     std::atomic<bool> done{false};
     QObject *context = m_context.get();
     std::thread worker([&] {
-        code = curl_easy_perform(easy);
+        work();
         done = true;
         QMetaObject::invokeMethod(
             context,
@@ -146,9 +160,14 @@ CURLcode CurlRunner::perform(CURL *easy)
             Qt::QueuedConnection);
     });
     QTimer tick;
-    tick.setInterval(100);
-    QObject::connect(&tick, &QTimer::timeout, [this, &loop] {
+    tick.setInterval(cutAfterMs < 0 ? 100 : 50);
+    bool cut = false;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
         checkStall();
+        if (!cut && cutAt >= 0 && nowMs() >= cutAt) {
+            cut = true;
+            shutdownSockets();
+        }
         loop.quit();
     });
     tick.start();
@@ -174,11 +193,16 @@ CURLcode CurlRunner::perform(CURL *easy)
     m_running = false;
     if (m_callException)
         std::rethrow_exception(std::exchange(m_callException, nullptr));
-    return code;
 }
 
-void CurlRunner::cleanup(CURL *easy, int quitWaitMs)
+void CurlRunner::cleanup(CURL *easy, int quitWaitMs, bool keepCallerAlive)
 {
+    // The window goes on while a server takes its time to answer QUIT; not from
+    // inside another transfer or once the program ends.
+    if (keepCallerAlive && keepsCallerAlive() && t_performDepth == 0 && !Transfers::closing()) {
+        runWithCallerAlive([easy] { curl_easy_cleanup(easy); }, quitWaitMs);
+        return;
+    }
     bool finished = false;
     std::thread worker([&] {
         curl_easy_cleanup(easy);

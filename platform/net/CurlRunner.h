@@ -43,8 +43,10 @@ public:
     // CURLE_ABORTED_BY_CALLBACK with a refusal() when the transfer may not start.
     CURLcode perform(CURL *easy);
     // curl_easy_cleanup on a worker thread: the answer to the QUIT it sends is
-    // waited for at most quitWaitMs, then the sockets are closed.
-    void cleanup(CURL *easy, int quitWaitMs);
+    // waited for at most quitWaitMs, then the sockets are closed. With
+    // keepCallerAlive the caller's events go on meanwhile, as in perform (not
+    // from inside another transfer, nor once the program ends).
+    void cleanup(CURL *easy, int quitWaitMs, bool keepCallerAlive);
     bool running() const { return m_running; }
     // Why the last perform did not start; "" when it ran.
     QString refusal() const { return m_refusal; }
@@ -77,6 +79,10 @@ private:
     void runPendingCall();
     void endFromOutside();
     bool mayStart();
+    bool keepsCallerAlive() const;
+    // Runs work on a worker thread while the caller's events go on; its sockets
+    // are closed after cutAfterMs (-1: never).
+    void runWithCallerAlive(const std::function<void()> &work, int cutAfterMs);
 
     QPointer<QObject> m_caller;
     // Lives on the caller's thread; queued wake-ups of a call go to it and die with it.

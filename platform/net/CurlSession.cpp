@@ -31,7 +31,8 @@ CurlSession::CurlSession(QObject *caller, Protocol protocol, Observer observer)
 CurlSession::~CurlSession()
 {
     setQuiet();
-    close();
+    // No events under a dying client.
+    close(false);
 }
 
 CURL *CurlSession::open(int timeoutSeconds)
@@ -58,7 +59,7 @@ void CurlSession::setQuiet()
         curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 0L);
 }
 
-void CurlSession::close()
+void CurlSession::close(bool keepWindowAlive)
 {
     if (!m_curl)
         return;
@@ -68,7 +69,7 @@ void CurlSession::close()
     if (m_spoiled || !m_notProtocol.isEmpty() || Transfers::closing())
         m_runner->dropConnections();
     m_spoiled = false;
-    m_runner->cleanup(curl, QuitWaitMs);
+    m_runner->cleanup(curl, QuitWaitMs, keepWindowAlive);
 }
 
 CURLcode CurlSession::perform()

@@ -33,9 +33,10 @@ public:
     // rules of timeoutSeconds, the error buffer and the dialogue observer are set.
     CURL *open(int timeoutSeconds);
     CURL *handle() const { return m_curl; }
-    // Ends the connection (cleanup says QUIT). After markSpoiled, or when the
-    // program ends, the sockets close first and nothing is waited for.
-    void close();
+    // Ends the connection (cleanup says QUIT) while the window goes on. After
+    // markSpoiled, or when the program ends, the sockets close first and nothing
+    // is waited for.
+    void close() { close(true); }
     void markSpoiled() { m_spoiled = true; }
     // Off: cleanup reports nothing more (the client is going away).
     void setQuiet();
@@ -59,6 +60,7 @@ public:
 
 private:
     static int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user);
+    void close(bool keepWindowAlive);
     void onServerLine(const QByteArray &line);
 
     Protocol m_protocol;

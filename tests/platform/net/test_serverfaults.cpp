@@ -9,6 +9,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -49,11 +50,22 @@ Outcome connectTo(const QString &protocol, int port)
     return o;
 }
 
-qint64 timed(const std::function<void()> &call)
+qint64 timed(const std::function<void()> &call, qint64 *longestGapMs = nullptr)
 {
     QElapsedTimer clock;
     clock.start();
+    // A 10 ms timer of the window thread: its longest pause shows a wait outside the loop.
+    qint64 last = 0, longest = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = qMax(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    ticker.start();
     call();
+    if (longestGapMs)
+        *longestGapMs = qMax(longest, clock.elapsed() - last);
     return clock.elapsed();
 }
 
@@ -114,7 +126,7 @@ TEST(ServerFaults, AnUnansweredQuitCostsAboutASecond)
         TestEnvironment env;
         FaultPeer peer;
         ASSERT_TRUE(peer.start(protocol, "silent-quit")) << peer.errorText().toStdString();
-        qint64 closeMs = -1;
+        qint64 closeMs = -1, gapMs = -1;
         if (std::string(protocol) == "smtp") {
             moxSMTP smtp;
             smtp.setHost("127.0.0.1");
@@ -126,7 +138,7 @@ TEST(ServerFaults, AnUnansweredQuitCostsAboutASecond)
             smtp.setTextBody("Text");
             ASSERT_TRUE(smtp.Connect()) << smtp.LastErrorText().toStdString();
             ASSERT_EQ(smtp.Send(), 1) << smtp.LastErrorText().toStdString();
-            closeMs = timed([&] { smtp.Disconnect(); });
+            closeMs = timed([&] { smtp.Disconnect(); }, &gapMs);
             // The next message connects and goes out as before.
             ASSERT_TRUE(smtp.Connect()) << smtp.LastErrorText().toStdString();
             EXPECT_EQ(smtp.Send(), 1) << smtp.LastErrorText().toStdString();
@@ -139,15 +151,17 @@ TEST(ServerFaults, AnUnansweredQuitCostsAboutASecond)
             pop.setTimeoutSeconds(5);
             ASSERT_TRUE(pop.Connect()) << pop.LastErrorText().toStdString();
             ASSERT_EQ(pop.MessageCount(), 3);
-            closeMs = timed([&] { pop.Close(); });
+            closeMs = timed([&] { pop.Close(); }, &gapMs);
         } else {
             FTPSetTimeout(5);
             const int connection = FTPConnect("127.0.0.1", QString(), QString(), peer.port());
             ASSERT_GT(connection, 0) << FTPStatusMsg().toStdString();
-            closeMs = timed([&] { EXPECT_EQ(FTPQuit(connection), 1); });
+            closeMs = timed([&] { EXPECT_EQ(FTPQuit(connection), 1); }, &gapMs);
         }
         EXPECT_GE(closeMs, 800);
         EXPECT_LT(closeMs, 1800);
+        // The window goes on meanwhile.
+        EXPECT_LT(gapMs, 300);
         // QUIT still went out: the server was told.
         EXPECT_TRUE(peer.receivedLines().contains(" QUIT")) << peer.receivedLines().toStdString();
     }
