@@ -11,7 +11,9 @@
 // FTPStatusCode/FTPStatusMsg describe the last call: after a success the
 // server's last reply (e.g. 226 and its text); after a failure the server's
 // refusal (e.g. 530, 550) where there was one, otherwise one of the FtpError
-// values with a German text.
+// values with a German text. A reply that is not FTP ends the connection at once
+// (FtpErrorProtocol, quoting its start); FTPQuit waits for the answer to QUIT
+// about a second.
 
 enum FtpError {
     FtpErrorRefused = 3001,
