@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 
+#include "common/Transfers.h"
+
 namespace {
 bool g_unloading = false;
 void defaultQuit() { QCoreApplication::quit(); }
@@ -22,13 +24,20 @@ void releaseControls(QWidget *window)
 
 bool isUnloadingAllForms() { return g_unloading; }
 void setQuitFunction(void (*fn)()) { g_quit = fn ? fn : &defaultQuit; }
-void resetUnloadState() { g_unloading = false; }
+void resetUnloadState()
+{
+    g_unloading = false;
+    Transfers::resetClosing();
+}
 
 void UnloadAllForms()
 {
     if (g_unloading)
         return;
     g_unloading = true;
+    // A transfer still running ends first; its worker gives up any wait on
+    // this thread, and nothing new starts.
+    Transfers::endAll(true);
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {
         QPointer<QWidget> guard(w);

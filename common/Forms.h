@@ -8,7 +8,8 @@ class QDialog;
 // Closes every top-level window once, shown or hidden, in creation order; the
 // program ends when none remains. Safe from inside a modal dialog or nested event
 // loop: windows are hidden and deleted later, never under their own running code,
-// and every running event loop is told to end.
+// and every running event loop is told to end. A network transfer still running
+// is ended first, and none starts afterwards.
 void UnloadAllForms();
 
 // True while UnloadAllForms runs or after it ran (windows should not veto then).

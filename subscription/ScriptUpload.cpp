@@ -26,7 +26,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // Sends one file under a temporary name beside its place and renames it over the
 // old one once the transfer is complete, so a cut-off transfer leaves the live
-// page as it was. Logs the success line or the failure line with the library's reply.
+// page as it was, and the temporary file is removed again after a failure. Logs
+// the success line or the failure line with the library's reply.
 bool uploadFile(script_erstellen *dialog, int connection, const QString &host, const QString &name,
                 const QString &successEnd)
 {
@@ -38,8 +39,11 @@ bool uploadFile(script_erstellen *dialog, int connection, const QString &host, c
         dialog->log("<" + name + QStringLiteral("> wurde erfolgreich übertragen.") + successEnd);
         return true;
     }
-    dialog->log(QStringLiteral("Fehler beim Upload.") + kCrLf + QString::number(FTPStatusCode()) + ", " +
-                FTPStatusMsg() + kCrLf);
+    const int code = FTPStatusCode();
+    const QString message = FTPStatusMsg();
+    // What failed is reported, not the clean-up.
+    FTPFileDelete(connection, temporary);
+    dialog->log(QStringLiteral("Fehler beim Upload.") + kCrLf + QString::number(code) + ", " + message + kCrLf);
     return false;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/ftp/moxftp10.h"
 
-#include "platform/net/CurlRunner.h"
+#include "platform/net/CurlSession.h"
 #include "platform/net/CurlSupport.h"
 
 #include <QCoreApplication>
@@ -14,21 +14,25 @@ namespace {
 // An FTP abort has no number of its own: it is a transfer failure.
 constexpr CurlSupport::ErrorNumbers kErrorNumbers{FtpErrorRefused, FtpErrorUnknownHost, FtpErrorTimeout,
                                                   FtpErrorTls,     FtpErrorAuth,        FtpErrorTransfer,
-                                                  FtpErrorTransfer};
+                                                  FtpErrorTransfer, FtpErrorProtocol};
+
+void onDialogue(struct Connection *c, curl_infotype type, const QByteArray &line);
 
 struct Connection {
-    // The window's message loop runs while a transfer waits; declared before the
-    // handle, whose cleanup closes its sockets through it.
-    std::unique_ptr<CurlRunner> runner = std::make_unique<CurlRunner>(QCoreApplication::instance());
-    std::unique_ptr<CURL, CurlSupport::EasyDeleter> curl;
+    // The window's message loop runs while a transfer waits.
+    std::unique_ptr<CurlSession> session = std::make_unique<CurlSession>(
+        QCoreApplication::instance(), CurlSession::Protocol::Ftp,
+        [this](curl_infotype type, const QByteArray &line) { onDialogue(this, type, line); });
     QString host;
     int port = 21;
     bool implicitTls = false;
     int timeoutSeconds = 30;
     QByteArray lastReply;    // last complete server reply
     QByteArray lastRefusal;  // last reply of 400 or more
+    QByteArray lastCommand;  // the command word the client sent last
+    QByteArray refusedCommand;  // the command lastRefusal answered
     QFile *upload = nullptr;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
+    CURL *handle() const { return session->handle(); }
 };
 
 struct State {
@@ -58,29 +62,27 @@ int replyCode(const QByteArray &reply)
     return ok ? code : 0;
 }
 
-int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
+void onDialogue(Connection *c, curl_infotype type, const QByteArray &line)
 {
-    auto *c = static_cast<Connection *>(user);
-    if (type != CURLINFO_TEXT)
-        c->runner->noteTraffic();
-    if (type != CURLINFO_HEADER_IN)
-        return 0;
-    for (QByteArray line : QByteArray(data, static_cast<qsizetype>(size)).split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        // "227-..." continues a reply; only final lines count.
-        if (line.size() < 4 || line.at(3) == '-')
-            continue;
-        c->lastReply = line;
-        const int code = replyCode(line);
-        if (code >= 400)
-            c->lastRefusal = line;
-        else if (code != 221)
-            // A refusal curl got past (EPSV, then PASV; AUTH TLS, then AUTH SSL)
-            // is not what a later failure is about. 221 answers QUIT.
-            c->lastRefusal.clear();
+    if (type == CURLINFO_HEADER_OUT) {
+        c->lastCommand = line.split(' ').value(0).toUpper();
+        return;
     }
-    return 0;
+    if (type != CURLINFO_HEADER_IN)
+        return;
+    // "227-..." continues a reply; only final lines count.
+    if (line.size() < 4 || line.at(3) == '-')
+        return;
+    c->lastReply = line;
+    const int code = replyCode(line);
+    if (code >= 400) {
+        c->lastRefusal = line;
+        c->refusedCommand = c->lastCommand;
+    } else if (code != 221) {
+        // A refusal curl got past (EPSV, then PASV; AUTH TLS, then AUTH SSL)
+        // is not what a later failure is about. 221 answers QUIT.
+        c->lastRefusal.clear();
+    }
 }
 
 size_t readCallback(char *buffer, size_t size, size_t count, void *user)
@@ -96,19 +98,27 @@ size_t discardCallback(char *, size_t size, size_t count, void *) { return size 
 
 CURLcode perform(Connection &c, const QByteArray &url)
 {
-    curl_easy_setopt(c.curl.get(), CURLOPT_URL, url.constData());
-    c.errorBuffer[0] = 0;
+    curl_easy_setopt(c.handle(), CURLOPT_URL, url.constData());
     c.lastRefusal.clear();
-    c.runner->setStallTimeout(c.timeoutSeconds);
-    const CURLcode code = c.runner->perform(c.curl.get());
-    return c.runner->stalled() ? CURLE_OPERATION_TIMEDOUT : code;
+    c.refusedCommand.clear();
+    c.session->runner().clearAbort();
+    return c.session->perform();
 }
 
 void failFromCurl(Connection &c, CURLcode code, const QString &what)
 {
-    long response = 0;
-    curl_easy_getinfo(c.curl.get(), CURLINFO_RESPONSE_CODE, &response);
+    const CurlSupport::Failure known = c.session->failure();
+    if (known != CurlSupport::Failure::None) {
+        // A server that garbled the dialogue or a cancel from outside is not asked for QUIT.
+        if (known != CurlSupport::Failure::Busy)
+            c.session->markSpoiled();
+        const QString text = c.session->failureText(c.host, c.port);
+        setStatus(kErrorNumbers.of(known), what.isEmpty() ? text : what + ": " + text);
+        return;
+    }
     const CurlSupport::Failure failure = CurlSupport::classify(code);
+    if (failure == CurlSupport::Failure::Timeout)
+        c.session->markSpoiled();
     if (!c.lastRefusal.isEmpty() && replyCode(c.lastRefusal) >= 400 && code != CURLE_USE_SSL_FAILED) {
         setStatus(replyCode(c.lastRefusal), (what.isEmpty() ? QString() : what + ": ") +
                                                 QString::fromUtf8(c.lastRefusal.mid(4)).trimmed());
@@ -129,7 +139,7 @@ void failFromCurl(Connection &c, CURLcode code, const QString &what)
 // Asks the server (SIZE) how many bytes of the file it holds; -1 when it cannot say.
 curl_off_t remoteSize(Connection &c, const QByteArray &url)
 {
-    CURL *h = c.curl.get();
+    CURL *h = c.handle();
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
     const QByteArray lastReply = c.lastReply;
@@ -191,16 +201,11 @@ int FTPConnect(const QString &host, const QString &user, const QString &password
         setStatus(FtpErrorBadInput, "Benutzername oder Passwort enthält ungültige Steuerzeichen");
         return 0;
     }
-    CurlSupport::ensureInit();
-    c->curl.reset(curl_easy_init());
-    CURL *h = c->curl.get();
-    c->runner->attach(h);
+    CURL *h = c->session->open(state().timeoutSeconds);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
     const bool anonymous = user.isEmpty() || user.compare("anonymous", Qt::CaseInsensitive) == 0;
     curl_easy_setopt(h, CURLOPT_USE_SSL, c->implicitTls || !anonymous ? CURLUSESSL_ALL : CURLUSESSL_TRY);
-    CurlSupport::applyTransport(h, state().timeoutSeconds);
     c->timeoutSeconds = state().timeoutSeconds;
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, c->errorBuffer);
     // Credentials only through USER/PASS, never inside the URL.
     curl_easy_setopt(h, CURLOPT_USERNAME, user.isEmpty() ? "anonymous" : user.toUtf8().constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, password.toUtf8().constData());
@@ -209,9 +214,6 @@ int FTPConnect(const QString &host, const QString &user, const QString &password
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, discardCallback);
     curl_easy_setopt(h, CURLOPT_READFUNCTION, readCallback);
     curl_easy_setopt(h, CURLOPT_READDATA, c.get());
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, debugCallback);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, c.get());
     // Log in without a transfer.
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     const CURLcode code = perform(*c, url);
@@ -250,7 +252,7 @@ int FTPFileUpload(int connection, qintptr, const QString &, const QString &remot
         setStatus(FtpErrorBadInput, QString("Ungültiger Zielpfad \"%1\"").arg(remotePath));
         return 0;
     }
-    CURL *h = c.curl.get();
+    CURL *h = c.handle();
     const bool ascii = (mode & 3) == FtpModeAscii;
     curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_FTPPORT, (mode & FtpModeActive) ? "-" : nullptr);
@@ -272,34 +274,100 @@ int FTPFileUpload(int connection, qintptr, const QString &, const QString &remot
     return 1;
 }
 
-int FTPFileRename(int connection, const QString &from, const QString &to)
+namespace {
+
+Connection *openConnection(int connection)
 {
     const auto it = state().connections.find(connection);
     if (it == state().connections.end()) {
         setStatus(FtpErrorNoConnection, "Keine FTP-Verbindung");
-        return 0;
+        return nullptr;
     }
-    Connection &c = *it->second;
-    for (const QString &path : {from, to}) {
-        // A line break would start a command of its own.
-        if (path.isEmpty() || path.endsWith('/') || CurlSupport::hasControlCharacter(path)) {
-            setStatus(FtpErrorBadInput, QString("Ungültiger Pfad \"%1\"").arg(path));
-            return 0;
-        }
+    return it->second.get();
+}
+
+bool validPath(const QString &path)
+{
+    // A line break would start a command of its own.
+    if (path.isEmpty() || path.endsWith('/') || CurlSupport::hasControlCharacter(path)) {
+        setStatus(FtpErrorBadInput, QString("Ungültiger Pfad \"%1\"").arg(path));
+        return false;
     }
-    const QByteArray rnfr = "RNFR " + from.toUtf8();
-    const QByteArray rnto = "RNTO " + to.toUtf8();
-    curl_slist *commands = curl_slist_append(nullptr, rnfr.constData());
-    commands = curl_slist_append(commands, rnto.constData());
-    CURL *h = c.curl.get();
+    return true;
+}
+
+// Sends the commands on the control connection, without a transfer.
+CURLcode runCommands(Connection &c, const QList<QByteArray> &lines)
+{
+    curl_slist *commands = nullptr;
+    for (const QByteArray &line : lines)
+        commands = curl_slist_append(commands, line.constData());
+    CURL *h = c.handle();
     curl_easy_setopt(h, CURLOPT_QUOTE, commands);
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     const CURLcode code = perform(c, CurlSupport::buildUrl(c.implicitTls ? "ftps" : "ftp", c.host, c.port));
     curl_easy_setopt(h, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(commands);
+    return code;
+}
+
+QByteArray fileUrl(const Connection &c, const QString &path)
+{
+    return CurlSupport::buildUrl(c.implicitTls ? "ftps" : "ftp", c.host, c.port, path, path.startsWith('/'));
+}
+
+}  // namespace
+
+int FTPFileRename(int connection, const QString &from, const QString &to)
+{
+    Connection *found = openConnection(connection);
+    if (!found)
+        return 0;
+    Connection &c = *found;
+    if (!validPath(from) || !validPath(to))
+        return 0;
+    const QByteArray rnfr = "RNFR " + from.toUtf8();
+    const QByteArray rnto = "RNTO " + to.toUtf8();
+    CURLcode code = runCommands(c, {rnfr, rnto});
+    if (code == CURLE_OK) {
+        setSuccess(c);
+        return 1;
+    }
+    // Many servers refuse to rename onto a name that exists: then the old file
+    // goes first and the rename is tried once more.
+    const bool rntoRefused = c.session->failure() == CurlSupport::Failure::None && c.refusedCommand == "RNTO" &&
+                             replyCode(c.lastRefusal) >= 500;
+    if (!rntoRefused || remoteSize(c, fileUrl(c, to)) < 0) {
+        failFromCurl(c, code, QString("Umbenennen von \"%1\" in \"%2\" fehlgeschlagen").arg(from, to));
+        return 0;
+    }
+    code = runCommands(c, {"DELE " + to.toUtf8()});
     if (code != CURLE_OK) {
-        failFromCurl(c, code, QString("Umbenennen von \"%1\" fehlgeschlagen").arg(from));
+        failFromCurl(c, code, QString("Die alte Datei \"%1\" kann nicht ersetzt werden, Löschen fehlgeschlagen").arg(to));
+        return 0;
+    }
+    code = runCommands(c, {rnfr, rnto});
+    if (code != CURLE_OK) {
+        failFromCurl(c, code, QString("Alte Datei \"%1\" gelöscht, aber Umbenennen von \"%2\" fehlgeschlagen")
+                                  .arg(to, from));
+        return 0;
+    }
+    setSuccess(c);
+    return 1;
+}
+
+int FTPFileDelete(int connection, const QString &path)
+{
+    Connection *found = openConnection(connection);
+    if (!found)
+        return 0;
+    Connection &c = *found;
+    if (!validPath(path))
+        return 0;
+    const CURLcode code = runCommands(c, {"DELE " + path.toUtf8()});
+    if (code != CURLE_OK) {
+        failFromCurl(c, code, QString("Löschen von \"%1\" fehlgeschlagen").arg(path));
         return 0;
     }
     setSuccess(c);
@@ -313,7 +381,8 @@ int FTPQuit(int connection)
         setStatus(FtpErrorNoConnection, "Keine FTP-Verbindung");
         return 0;
     }
-    // Cleanup says QUIT.
+    // Says QUIT while the window goes on.
+    it->second->session->close();
     state().connections.erase(it);
     setStatus(0, "OK");
     return 1;

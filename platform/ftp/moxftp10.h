@@ -11,7 +11,9 @@
 // FTPStatusCode/FTPStatusMsg describe the last call: after a success the
 // server's last reply (e.g. 226 and its text); after a failure the server's
 // refusal (e.g. 530, 550) where there was one, otherwise one of the FtpError
-// values with a German text.
+// values with a German text. A reply that is not FTP ends the connection at once
+// (FtpErrorProtocol, quoting its start); FTPQuit waits for the answer to QUIT
+// about a second.
 
 enum FtpError {
     FtpErrorRefused = 3001,
@@ -24,6 +26,7 @@ enum FtpError {
     FtpErrorBadInput = 3008,      // empty host, bad port, control characters
     FtpErrorTransfer = 3009,
     FtpErrorIncomplete = 3010,    // the server holds fewer (or other) bytes than were sent
+    FtpErrorProtocol = 3011,      // the server's reply is not FTP
 };
 
 // Transfer modes of FTPFileUpload: 1 ASCII, 2 binary; add FtpModeActive for an
@@ -39,8 +42,12 @@ int FTPConnect(const QString &host, const QString &user, const QString &password
 int FTPFileUpload(int connection, qintptr windowNumber, const QString &host,
                   const QString &remotePath, const QString &localPath, int mode);
 // Renames `from` to `to` (RNFR/RNTO; paths as for FTPFileUpload) on an open
-// connection, replacing a file at `to` where the server allows it. 0 when it failed.
+// connection, replacing a file at `to`: a server that refuses RNTO onto an
+// existing name gets DELE `to` and the rename once more. 0 when it failed; the
+// status then says which step did.
 int FTPFileRename(int connection, const QString &from, const QString &to);
+// Deletes the file at path (DELE). 0 when it failed.
+int FTPFileDelete(int connection, const QString &path);
 // Ends the session; 1 when the connection number was open.
 int FTPQuit(int connection);
 int FTPStatusCode();

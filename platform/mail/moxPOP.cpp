@@ -1,10 +1,11 @@
 #include "platform/mail/moxPOP.h"
 
-#include "platform/net/CurlRunner.h"
+#include "platform/net/CurlSession.h"
 #include "platform/net/CurlSupport.h"
 
 #include "common/AtomicFile.h"
 
+#include <QScopeGuard>
 #include <QVector>
 #include <memory>
 
@@ -18,9 +19,8 @@ struct moxPOP::Impl {
     int lastErrorNumber = 0;
     int timeoutSeconds = 30;
 
-    // Declared before the handle: the handle's cleanup still closes its sockets through it.
-    std::unique_ptr<CurlRunner> runner;
-    std::unique_ptr<CURL, CurlSupport::EasyDeleter> curl;
+    std::unique_ptr<CurlSession> session;
+    CurlRunner *runner = nullptr;  // the session's
     QByteArray baseUrl;
     bool connected = false;
     bool inPerform = false;
@@ -30,7 +30,6 @@ struct moxPOP::Impl {
     QByteArray lastRefusal; // the last "-ERR" line
     bool stlsSent = false;
     QByteArray stlsRefusal; // the server offered STLS, then refused it
-    char errorBuffer[CURL_ERROR_SIZE] = {};
 
     // Where the body of the running command goes.
     QByteArray listing;
@@ -56,31 +55,33 @@ struct moxPOP::Impl {
     bool stillAnswers(bool &loggedInAnew);
     void closeSession()
     {
-        if (spoiled && curl)
-            runner->dropConnections();
+        if (spoiled)
+            session->markSpoiled();
         spoiled = false;
-        curl.reset();
+        session->close();
         connected = false;
         sizes.clear();
     }
+    void onDialogue(curl_infotype type, const QByteArray &line);
+    // Abort was called, or the transfer was ended from outside (a quit).
+    bool aborted() const { return abortRequested || runner->abortRequested(); }
 
     static size_t writeCallback(char *data, size_t size, size_t count, void *user);
     static int progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
-    static int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user);
 };
 
 namespace {
 constexpr CurlSupport::ErrorNumbers kErrorNumbers{moxPOP::ErrorRefused, moxPOP::ErrorUnknownHost,
                                                   moxPOP::ErrorTimeout,  moxPOP::ErrorTls,
                                                   moxPOP::ErrorAuth,     moxPOP::ErrorAborted,
-                                                  moxPOP::ErrorTransfer};
+                                                  moxPOP::ErrorTransfer, moxPOP::ErrorProtocol};
 }
 
 size_t moxPOP::Impl::writeCallback(char *data, size_t size, size_t count, void *user)
 {
     auto *d = static_cast<moxPOP::Impl *>(user);
     const qint64 length = static_cast<qint64>(size * count);
-    if (d->abortRequested)
+    if (d->aborted())
         return 0;
     if (!d->target) {
         d->listing.append(data, length);
@@ -100,65 +101,59 @@ size_t moxPOP::Impl::writeCallback(char *data, size_t size, size_t count, void *
         d->lastPercent = percent;
         d->runner->onCaller([d, percent] { emit d->q->Progress(percent); });
     }
-    return d->abortRequested ? 0 : size * count;
+    return d->aborted() ? 0 : size * count;
 }
 
 int moxPOP::Impl::progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     const auto *d = static_cast<moxPOP::Impl *>(user);
     // curl would log in in plain after a refused STLS; stop before the password goes.
-    return d->abortRequested || !d->stlsRefusal.isEmpty() ? 1 : 0;
+    return d->aborted() || !d->stlsRefusal.isEmpty() ? 1 : 0;
 }
 
-int moxPOP::Impl::debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
+void moxPOP::Impl::onDialogue(curl_infotype type, const QByteArray &line)
 {
-    auto *d = static_cast<moxPOP::Impl *>(user);
-    if (type != CURLINFO_TEXT)
-        d->runner->noteTraffic();
     if (type == CURLINFO_HEADER_OUT) {
-        if (QByteArray(data, static_cast<qsizetype>(size)).trimmed().compare("STLS", Qt::CaseInsensitive) == 0)
-            d->stlsSent = true;
-        return 0;
+        if (line.trimmed().compare("STLS", Qt::CaseInsensitive) == 0)
+            stlsSent = true;
+        return;
     }
     if (type != CURLINFO_HEADER_IN)
-        return 0;
-    for (QByteArray line : QByteArray(data, static_cast<qsizetype>(size)).split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.isEmpty())
-            continue;
-        if (line.startsWith("-ERR"))
-            d->lastRefusal = line;
-        if (d->stlsSent) {
-            d->stlsSent = false;
-            if (!line.startsWith("+OK"))
-                d->stlsRefusal = line;
-        }
+        return;
+    if (line.startsWith("-ERR"))
+        lastRefusal = line;
+    if (stlsSent) {
+        stlsSent = false;
+        if (!line.startsWith("+OK"))
+            stlsRefusal = line;
     }
-    return 0;
 }
 
 CURLcode moxPOP::Impl::perform(const QByteArray &url)
 {
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
+    curl_easy_setopt(session->handle(), CURLOPT_URL, url.constData());
     inPerform = true;
-    errorBuffer[0] = 0;
+    const auto done = qScopeGuard([this] { inPerform = false; });
     lastRefusal.clear();
-    runner->setStallTimeout(timeoutSeconds);
-    CURLcode code = runner->perform(curl.get());
-    if (runner->stalled())
-        code = CURLE_OPERATION_TIMEDOUT;
-    inPerform = false;
-    return code;
+    return session->perform();
 }
 
 void moxPOP::Impl::failFromCurl(CURLcode code, const QString &what)
 {
     CurlSupport::Failure failure = CurlSupport::classify(code);
-    if (abortRequested || failure == CurlSupport::Failure::Timeout)
+    const CurlSupport::Failure known = session->failure();
+    if (known != CurlSupport::Failure::None)
+        failure = known;
+    if (aborted())
+        failure = CurlSupport::Failure::Aborted;
+    if (failure == CurlSupport::Failure::Aborted || failure == CurlSupport::Failure::Timeout)
         spoiled = true;
-    if (abortRequested) {
+    if (failure == CurlSupport::Failure::Aborted) {
         setError(ErrorAborted, "Übertragung abgebrochen");
+        return;
+    }
+    if (failure == CurlSupport::Failure::Busy || failure == CurlSupport::Failure::Protocol) {
+        setError(kErrorNumbers.of(failure), session->failureText(host, port));
         return;
     }
     if (tooLarge) {
@@ -178,8 +173,8 @@ void moxPOP::Impl::failFromCurl(CURLcode code, const QString &what)
                        "nicht unverschlüsselt gesendet")
                    .arg(host);
     // libcurl's own (English) words are for the protocol log, not for the user.
-    if (errorBuffer[0])
-        emit q->Status(QString::fromUtf8(errorBuffer));
+    if (!session->curlErrorText().isEmpty())
+        emit q->Status(session->curlErrorText());
     int number = kErrorNumbers.of(failure);
     if (number == ErrorTransfer && !lastRefusal.isEmpty())
         number = ErrorProtocol;
@@ -218,7 +213,12 @@ bool moxPOP::Impl::list()
 moxPOP::moxPOP(QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
 {
     d->q = this;
-    d->runner = std::make_unique<CurlRunner>(this);
+    Impl *impl = d.get();
+    d->session = std::make_unique<CurlSession>(this, CurlSession::Protocol::Pop3,
+                                               [impl](curl_infotype type, const QByteArray &line) {
+                                                   impl->onDialogue(type, line);
+                                               });
+    d->runner = &d->session->runner();
 }
 moxPOP::~moxPOP() = default;
 
@@ -266,15 +266,10 @@ bool moxPOP::Impl::open()
         return false;
     }
     emit q->Status("Verbinde mit " + host);
-    CurlSupport::ensureInit();
-    curl.reset(curl_easy_init());
-    CURL *c = curl.get();
-    runner->attach(c);
+    CURL *c = session->open(timeoutSeconds);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "pop3,pop3s");
     // USER/PASS never go out in plain: without STLS the log-in is refused.
     curl_easy_setopt(c, CURLOPT_USE_SSL, CURLUSESSL_ALL);
-    CurlSupport::applyTransport(c, timeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_USERNAME, userName.toUtf8().constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password.toUtf8().constData());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Impl::writeCallback);
@@ -282,9 +277,6 @@ bool moxPOP::Impl::open()
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Impl::progressCallback);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Impl::debugCallback);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
     if (!list()) {
         if (!stlsRefusal.isEmpty())
             setError(ErrorTls, QString("Der Server %1 bietet STLS an, lehnt es dann aber ab; ohne "
@@ -302,7 +294,7 @@ bool moxPOP::Impl::sessionAlive()
     // After a message whose closing "." arrived, curl keeps the connection; a
     // connection that ended inside the message is gone.
     curl_socket_t socket = CURL_SOCKET_BAD;
-    return curl && curl_easy_getinfo(curl.get(), CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+    return session->handle() && curl_easy_getinfo(session->handle(), CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
            socket != CURL_SOCKET_BAD;
 }
 
@@ -416,7 +408,7 @@ bool moxPOP::SaveMessage(int number, const QString &path)
     d->writeFailed = false;
     const CURLcode code = d->perform(d->baseUrl + QByteArray::number(number));
     d->target = nullptr;
-    if (code != CURLE_OK || d->abortRequested) {
+    if (code != CURLE_OK || d->aborted()) {
         file.cancel();
         d->failFromCurl(code, QString("Nachricht %1 konnte nicht geladen werden").arg(number));
         if (d->lastErrorNumber == ErrorNone)

@@ -19,7 +19,9 @@
 // otherwise no file is left and the next SaveMessage logs in anew, so one broken
 // or oversized message does not cost the rest of the mailbox.
 //
-// LastErrorNumber: 0 = no error, otherwise one of the Error values.
+// LastErrorNumber: 0 = no error, otherwise one of the Error values. A reply that
+// is not POP3 ends the session at once (ErrorProtocol, quoting its start); Close
+// waits for the answer to QUIT about a second.
 class moxPOP : public QObject {
     Q_OBJECT
 public:

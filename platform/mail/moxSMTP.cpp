@@ -1,6 +1,6 @@
 #include "platform/mail/moxSMTP.h"
 
-#include "platform/net/CurlRunner.h"
+#include "platform/net/CurlSession.h"
 #include "platform/net/CurlSupport.h"
 #include "platform/mail/MailComposer.h"
 
@@ -38,9 +38,8 @@ struct moxSMTP::Impl {
     QList<QByteArray> lastSource;
     std::shared_ptr<void> lastSourceStorage;  // owns lastSource's bytes
 
-    // Declared before the handle: the handle's cleanup still closes its sockets through it.
-    std::unique_ptr<CurlRunner> runner;
-    std::unique_ptr<CURL, CurlSupport::EasyDeleter> curl;
+    std::unique_ptr<CurlSession> session;
+    CurlRunner *runner = nullptr;  // the session's
     bool connected = false;
     bool inPerform = false;
     std::atomic<bool> abortRequested{false};
@@ -67,7 +66,6 @@ struct moxSMTP::Impl {
     qint64 offset = 0;
     EncodedAttachments encoded;
     int lastPercent = -1;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
 
     void setError(int number, const QString &text)
     {
@@ -79,9 +77,12 @@ struct moxSMTP::Impl {
     CURLcode perform();
     void onServerLine(const QByteArray &line);
     void onClientLine(const QByteArray &line);
+    void onDialogue(curl_infotype type, const QByteArray &line);
     void closeSession();
+    CURL *handle() const { return session->handle(); }
+    // Abort was called, or the transfer was ended from outside (a quit).
+    bool aborted() const { return abortRequested || runner->abortRequested(); }
 
-    static int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user);
     static size_t readCallback(char *buffer, size_t size, size_t count, void *user);
     static int progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 };
@@ -90,7 +91,7 @@ namespace {
 constexpr CurlSupport::ErrorNumbers kErrorNumbers{moxSMTP::ErrorRefused, moxSMTP::ErrorUnknownHost,
                                                   moxSMTP::ErrorTimeout,  moxSMTP::ErrorTls,
                                                   moxSMTP::ErrorAuth,     moxSMTP::ErrorAborted,
-                                                  moxSMTP::ErrorTransfer};
+                                                  moxSMTP::ErrorTransfer, moxSMTP::ErrorProtocol};
 
 size_t discardCallback(char *, size_t size, size_t count, void *) { return size * count; }
 
@@ -104,35 +105,23 @@ int replyCode(const QByteArray &reply)
 }
 }
 
-int moxSMTP::Impl::debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
+void moxSMTP::Impl::onDialogue(curl_infotype type, const QByteArray &line)
 {
-    auto *d = static_cast<moxSMTP::Impl *>(user);
-    if (type != CURLINFO_TEXT)
-        d->runner->noteTraffic();
-    if (type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT) {
-        const QByteArray chunk(data, static_cast<qsizetype>(size));
-        for (QByteArray line : chunk.split('\n')) {
-            if (line.endsWith('\r'))
-                line.chop(1);
-            if (line.isEmpty())
-                continue;
-            if (type == CURLINFO_HEADER_IN)
-                d->onServerLine(line);
-            else
-                d->onClientLine(line);
-        }
-    } else if (type == CURLINFO_DATA_OUT && !d->dataSummarised) {
-        d->dataSummarised = true;
-        const QString summary = QString("[Nachrichtentext: %1 Bytes]\r\n").arg(d->uploadSize);
-        d->runner->onCaller([d, summary] { emit d->q->LogLine(summary); });
+    if (type == CURLINFO_HEADER_IN) {
+        onServerLine(line);
+    } else if (type == CURLINFO_HEADER_OUT) {
+        onClientLine(line);
+    } else if (type == CURLINFO_DATA_OUT && !dataSummarised) {
+        dataSummarised = true;
+        const QString summary = QString("[Nachrichtentext: %1 Bytes]\r\n").arg(uploadSize);
+        runner->onCaller([this, summary] { emit q->LogLine(summary); });
     }
-    return 0;
 }
 
 size_t moxSMTP::Impl::readCallback(char *buffer, size_t size, size_t count, void *user)
 {
     auto *d = static_cast<moxSMTP::Impl *>(user);
-    if (d->abortRequested)
+    if (d->aborted())
         return CURL_READFUNC_ABORT;
     const qint64 room = static_cast<qint64>(size * count);
     qint64 length = 0;
@@ -155,7 +144,7 @@ size_t moxSMTP::Impl::readCallback(char *buffer, size_t size, size_t count, void
         d->lastPercent = percent;
         d->runner->onCaller([d, percent] { emit d->q->Progress(percent); });
     }
-    if (d->abortRequested)
+    if (d->aborted())
         return CURL_READFUNC_ABORT;
     return static_cast<size_t>(length);
 }
@@ -164,7 +153,7 @@ int moxSMTP::Impl::progressCallback(void *user, curl_off_t, curl_off_t, curl_off
 {
     const auto *d = static_cast<moxSMTP::Impl *>(user);
     // curl would go on in plain after a refused STARTTLS; stop before any login answer.
-    return d->abortRequested || !d->starttlsRefusal.isEmpty() ? 1 : 0;
+    return d->aborted() || !d->starttlsRefusal.isEmpty() ? 1 : 0;
 }
 
 
@@ -215,27 +204,29 @@ void moxSMTP::Impl::onClientLine(const QByteArray &line)
 CURLcode moxSMTP::Impl::perform()
 {
     inPerform = true;
-    errorBuffer[0] = 0;
+    const auto done = qScopeGuard([this] { inPerform = false; });
     lastRefusal.clear();
-    runner->setStallTimeout(timeoutSeconds);
-    CURLcode code = runner->perform(curl.get());
-    if (runner->stalled())
-        code = CURLE_OPERATION_TIMEDOUT;
-    inPerform = false;
-    return code;
+    return session->perform();
 }
 
 void moxSMTP::Impl::failFromCurl(CURLcode code, const QString &stage)
 {
     long response = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response);
+    curl_easy_getinfo(handle(), CURLINFO_RESPONSE_CODE, &response);
     CurlSupport::Failure failure = CurlSupport::classify(code);
-    if (abortRequested)
+    const CurlSupport::Failure known = session->failure();
+    if (known != CurlSupport::Failure::None)
+        failure = known;
+    if (aborted())
         failure = CurlSupport::Failure::Aborted;
     if (failure != CurlSupport::Failure::None && response < 400)
         spoiled = true;
     if (failure == CurlSupport::Failure::Aborted) {
         setError(ErrorAborted, "Übertragung abgebrochen");
+        return;
+    }
+    if (failure == CurlSupport::Failure::Busy || failure == CurlSupport::Failure::Protocol) {
+        setError(kErrorNumbers.of(failure), session->failureText(host, port));
         return;
     }
     QString text = stage.isEmpty() ? CurlSupport::describe(failure, host, port) : stage;
@@ -248,24 +239,18 @@ void moxSMTP::Impl::failFromCurl(CURLcode code, const QString &stage)
                        "werden nicht unverschlüsselt gesendet")
                    .arg(host);
     // libcurl's own (English) words go to the protocol log only.
-    if (errorBuffer[0])
-        emit q->LogLine(QString::fromUtf8(errorBuffer) + QStringLiteral("\r\n"));
+    if (!session->curlErrorText().isEmpty())
+        emit q->LogLine(session->curlErrorText() + QStringLiteral("\r\n"));
     setError(serverRefused ? int(response) : kErrorNumbers.of(failure), text);
 }
 
 void moxSMTP::Impl::closeSession()
 {
     // Cleanup says QUIT on an open connection; its lines still reach LogLine.
-    if (spoiled && curl)
-        runner->dropConnections();
+    if (spoiled)
+        session->markSpoiled();
     spoiled = false;
-    // Off the window thread: the QUIT waits for the server's reply. Meanwhile the
-    // control counts as busy, and Abort or Disconnect close the socket.
-    if (curl) {
-        inPerform = true;
-        runner->runOnWorker([this] { curl.reset(); });
-        inPerform = false;
-    }
+    session->close();
     connected = false;
     disconnectPending = false;
 }
@@ -273,14 +258,18 @@ void moxSMTP::Impl::closeSession()
 moxSMTP::moxSMTP(QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
 {
     d->q = this;
-    d->runner = std::make_unique<CurlRunner>(this);
+    Impl *impl = d.get();
+    d->session = std::make_unique<CurlSession>(this, CurlSession::Protocol::Smtp,
+                                               [impl](curl_infotype type, const QByteArray &line) {
+                                                   impl->onDialogue(type, line);
+                                               });
+    d->runner = &d->session->runner();
 }
 
 moxSMTP::~moxSMTP()
 {
     // No LogLine from a dying object.
-    if (d->curl)
-        curl_easy_setopt(d->curl.get(), CURLOPT_VERBOSE, 0L);
+    d->session->setQuiet();
 }
 
 QString moxSMTP::Host() const { return d->host; }
@@ -359,18 +348,10 @@ bool moxSMTP::Connect()
         d->setError(ErrorAuth, "Benutzername oder Passwort enthält ungültige Steuerzeichen");
         return false;
     }
-    CurlSupport::ensureInit();
-    d->curl.reset(curl_easy_init());
-    CURL *c = d->curl.get();
-    d->runner->attach(c);
+    CURL *c = d->session->open(d->timeoutSeconds);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(c, CURLOPT_USE_SSL, implicitTls || d->useAuth ? CURLUSESSL_ALL : CURLUSESSL_TRY);
-    CurlSupport::applyTransport(c, d->timeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, d->errorBuffer);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Impl::debugCallback);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, d.get());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discardCallback);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Impl::progressCallback);
@@ -398,7 +379,7 @@ bool moxSMTP::Connect()
         d->closeSession();
         return false;
     }
-    if (d->disconnectPending || d->abortRequested) {
+    if (d->disconnectPending || d->aborted()) {
         d->setError(ErrorAborted, "Verbindungsaufbau abgebrochen");
         d->closeSession();
         return false;
@@ -428,7 +409,7 @@ int moxSMTP::Send()
     d->runner->clearAbort();
     d->lastSource.clear();
     d->lastSourceStorage.reset();
-    if (!d->connected || !d->curl) {
+    if (!d->connected || !d->handle()) {
         d->setError(ErrorNotConnected, "Keine Verbindung zum Mailserver");
         return 0;
     }
@@ -460,16 +441,16 @@ int moxSMTP::Send()
         return 0;
     }
 
-    CURL *c = d->curl.get();
+    CURL *c = d->handle();
     // The envelope takes the addresses as the header has them (trimmed, domain in ASCII).
     const QByteArray from = "<" + composer.envelopeFrom() + ">";
     curl_slist *recipients = curl_slist_append(nullptr, ("<" + composer.envelopeRecipient() + ">").constData());
     if (!composer.envelopeCopyTo().isEmpty())
         recipients = curl_slist_append(recipients, ("<" + composer.envelopeCopyTo() + ">").constData());
     const auto freeRecipients = qScopeGuard([&] {
-        if (d->curl) {
-            curl_easy_setopt(d->curl.get(), CURLOPT_MAIL_RCPT, nullptr);
-            curl_easy_setopt(d->curl.get(), CURLOPT_UPLOAD, 0L);
+        if (CURL *h = d->handle()) {
+            curl_easy_setopt(h, CURLOPT_MAIL_RCPT, nullptr);
+            curl_easy_setopt(h, CURLOPT_UPLOAD, 0L);
         }
         curl_slist_free_all(recipients);
     });
@@ -487,7 +468,7 @@ int moxSMTP::Send()
     d->lastReply.clear();
 
     const CURLcode code = d->perform();
-    if (code != CURLE_OK || d->abortRequested) {
+    if (code != CURLE_OK || d->aborted()) {
         d->failFromCurl(code, QString());
         if (d->lastErrorNumber == ErrorNone)
             d->setError(ErrorAborted, "Übertragung abgebrochen");

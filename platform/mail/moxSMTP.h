@@ -18,7 +18,9 @@
 // nor does a STARTTLS that the server offers and then refuses.
 //
 // LastErrorNumber scheme: the server's SMTP reply code (e.g. 550) when the server
-// answered with one; otherwise one of the Error values below; 0 = no error.
+// answered with one; otherwise one of the Error values below; 0 = no error. A
+// server line that is not SMTP ends the session at once (ErrorProtocol, the text
+// quotes the start of it). Disconnect waits for the answer to QUIT about a second.
 //
 // LogLine delivers each command and reply; the message text itself is summarised.
 // The argument of "AUTH <mechanism> ..." and every client line that answers a 334
@@ -46,7 +48,8 @@ public:
         ErrorAttachment = 1008,    // an attachment could not be read or packed
         ErrorNotConnected = 1009,  // Send without a successful Connect
         ErrorArchive = 1010,       // the message went out, its archive copy could not be written
-        ErrorTransfer = 1011,      // any other transport failure
+        ErrorTransfer = 1011,      // any other transport failure (also: another transfer runs)
+        ErrorProtocol = 1012,      // the server's reply is not SMTP
     };
 
     explicit moxSMTP(QObject *parent = nullptr);

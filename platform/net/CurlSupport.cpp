@@ -160,6 +160,8 @@ int ErrorNumbers::of(Failure failure) const
     case Failure::Auth: return auth;
     case Failure::Aborted: return aborted;
     case Failure::Transfer: return transfer;
+    case Failure::Protocol: return protocol;
+    case Failure::Busy: return transfer;
     }
     return transfer;
 }
@@ -186,6 +188,10 @@ QString describe(Failure failure, const QString &host, int port)
         return QString("Übertragung abgebrochen");
     case Failure::Transfer:
         return QString("Übertragungsfehler mit %1").arg(where);
+    case Failure::Protocol:
+        return QString("Der Server %1 antwortet nicht wie erwartet").arg(where);
+    case Failure::Busy:
+        return QString("Es läuft bereits eine andere Übertragung");
     }
     return {};
 }

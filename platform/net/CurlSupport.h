@@ -8,7 +8,9 @@
 
 namespace CurlSupport {
 
-enum class Failure { None, Refused, UnknownHost, Timeout, Tls, Auth, Aborted, Transfer };
+// Protocol: the server's reply is not the protocol's at all. Busy: the transfer
+// was not started (another one runs, or the program ends).
+enum class Failure { None, Refused, UnknownHost, Timeout, Tls, Auth, Aborted, Transfer, Protocol, Busy };
 
 // curl_global_init once per process.
 void ensureInit();
@@ -36,15 +38,11 @@ struct ErrorNumbers {
     int auth;
     int aborted;
     int transfer;
-    int of(Failure failure) const;
+    int protocol;
+    int of(Failure failure) const;  // Busy counts as a transfer failure
 };
 
 // German text of a failure kind (host and port fill in where it helps).
 QString describe(Failure failure, const QString &host, int port);
-
-// A curl easy handle owned by the caller's object.
-struct EasyDeleter {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
-};
 
 }

@@ -23,6 +23,8 @@ bool FtpTestServer::start(const Options &given)
         args << "--truncate-uploads" << QString::number(options.truncateUploads);
     if (options.deadPassive)
         args << "--dead-passive";
+    if (options.refuseRenameOver)
+        args << "--refuse-rename-over";
     if (options.cutUploadAfter > 0)
         args << "--cut-upload-after" << QString::number(options.cutUploadAfter);
     m_port = m_process.start(ServerProcess::python(), args, m_dir.path() + "/stderr.log", true);

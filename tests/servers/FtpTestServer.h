@@ -30,6 +30,7 @@ public:
         bool deadPassive = false;  // refuses EPSV; PASV names a port where nothing listens
         int truncateUploads = -1;  // >= 0: every stored file is cut to this size, still answered 226
         int cutUploadAfter = 0;    // > 0: every upload's data connection drops after this many bytes
+        bool refuseRenameOver = false;  // RNTO onto an existing name is refused (553)
     };
 
     FtpTestServer();

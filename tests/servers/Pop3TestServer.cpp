@@ -3,7 +3,9 @@
 #include "tests/servers/TestCertificates.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QFileInfo>
 #include <pwd.h>
 #include <grp.h>
@@ -174,6 +176,25 @@ bool Pop3TestServer::start(const Options &given)
         m_error = "Dovecot meldet sich nicht: " + QString::fromUtf8(log.readAll().right(2000)) +
                   QString::fromUtf8(err.readAll().right(2000));
         m_process.stop();
+        return false;
+    }
+    // The port may answer for another run's server (a fixed port such as 995):
+    // ours has bound it once it says it is starting up, and is still running.
+    QElapsedTimer clock;
+    clock.start();
+    QFile log(d + "/dovecot.log");
+    while (m_process.isRunning() && clock.elapsed() < 5000) {
+        if (log.open(QIODevice::ReadOnly)) {
+            const bool up = log.readAll().contains("starting up");
+            log.close();
+            if (up)
+                break;
+        }
+        QThread::msleep(20);
+    }
+    if (!m_process.isRunning()) {
+        log.open(QIODevice::ReadOnly);
+        m_error = "Dovecot hat den Port nicht bekommen: " + QString::fromUtf8(log.readAll().right(2000));
         return false;
     }
     return true;

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Scripted SMTP and POP3 peers for the faults no real server can be made to
+"""Scripted SMTP, POP3 and FTP peers for the faults no real server can be made to
 show. Prints "READY <port>" once it listens; every line a client sends is
 appended to --log as "<connection> <line>".
 
@@ -15,7 +15,14 @@ SMTP (--protocol smtp):
   silent       accepts and never greets (also for POP3)
   stall-mail   greets and answers EHLO, then never answers MAIL FROM
   plain-auth   offers AUTH PLAIN without STARTTLS
+  junk-ehlo    greets, then answers EHLO with a line that is not SMTP
   slow-<ms>    a well-behaved server that waits <ms> milliseconds before every reply
+FTP (--protocol ftp): an anonymous login, passive uploads kept in memory:
+  stall-stor   takes the data of STOR, then never answers
+  keep-old     refuses RNTO onto a name that exists, and refuses DELE
+For every protocol:
+  junk-greeting  greets with an HTTP error page instead
+  silent-quit    never answers QUIT (and keeps the connection open)
 """
 import argparse
 import socket
@@ -67,8 +74,14 @@ class Session(socketserver.BaseRequestHandler):
             time.sleep(120)
             return
         try:
-            if self.server.protocol == "pop3":
+            if fault == "junk-greeting":
+                self.send(JUNK)
+                while self.readline() is not None:
+                    pass
+            elif self.server.protocol == "pop3":
                 self.pop3(fault)
+            elif self.server.protocol == "ftp":
+                self.ftp(fault)
             else:
                 self.smtp(fault)
         except (OSError, ssl.SSLError):
@@ -121,7 +134,7 @@ class Session(socketserver.BaseRequestHandler):
                     continue
                 self.send(b"+OK\r\n" + body + b".\r\n")
             elif command == b"QUIT":
-                self.send(b"+OK bye\r\n")
+                self.quit(fault, b"+OK bye\r\n")
                 return
             else:
                 self.send(b"+OK\r\n")
@@ -134,13 +147,16 @@ class Session(socketserver.BaseRequestHandler):
                 return
             command = line.split(b" ")[0].upper()
             if command in (b"EHLO", b"HELO"):
+                if fault == "junk-ehlo":
+                    self.send(JUNK)
+                    continue
                 extra = b"250-AUTH PLAIN\r\n" if fault == "plain-auth" else b""
                 self.send(b"250-scripted\r\n" + extra + b"250 SIZE 100000000\r\n")
             elif command == b"MAIL" and fault == "stall-mail":
                 time.sleep(120)
                 return
             elif command == b"QUIT":
-                self.send(b"221 bye\r\n")
+                self.quit(fault, b"221 bye\r\n")
                 return
             elif command == b"DATA":
                 self.send(b"354 go on\r\n")
@@ -153,6 +169,91 @@ class Session(socketserver.BaseRequestHandler):
                 self.send(b"250 ok\r\n")
 
 
+    def quit(self, fault, reply):
+        if fault == "silent-quit":
+            time.sleep(120)
+            return
+        self.send(reply)
+
+    def ftp(self, fault):
+        self.send(b"220 scripted FTP\r\n")
+        data = None
+        pending = None
+        while True:
+            line = self.readline()
+            if line is None:
+                return
+            command, _, arg = line.partition(b" ")
+            command = command.upper()
+            if command == b"USER":
+                self.send(b"331 password please\r\n")
+            elif command == b"PASS":
+                self.send(b"230 logged in\r\n")
+            elif command == b"PWD":
+                self.send(b'257 "/"\r\n')
+            elif command in (b"EPSV", b"PASV"):
+                data = socket.socket()
+                data.bind(("127.0.0.1", 0))
+                data.listen(1)
+                port = data.getsockname()[1]
+                if command == b"EPSV":
+                    self.send(b"229 passive (|||%d|)\r\n" % port)
+                else:
+                    self.send(b"227 passive (127,0,0,1,%d,%d)\r\n" % (port // 256, port % 256))
+            elif command == b"STOR" and data is not None:
+                self.send(b"150 go on\r\n")
+                conn, _ = data.accept()
+                received = b""
+                while True:
+                    chunk = conn.recv(65536)
+                    if not chunk:
+                        break
+                    received += chunk
+                conn.close()
+                data.close()
+                data = None
+                if fault == "stall-stor":
+                    time.sleep(120)
+                    return
+                with self.server.lock:
+                    self.server.files[arg] = received
+                self.send(b"226 stored\r\n")
+            elif command == b"SIZE":
+                with self.server.lock:
+                    stored = self.server.files.get(arg)
+                self.send(b"213 %d\r\n" % len(stored) if stored is not None else b"550 no such file\r\n")
+            elif command == b"RNFR":
+                pending = arg
+                self.send(b"350 go on\r\n")
+            elif command == b"RNTO":
+                with self.server.lock:
+                    if fault == "keep-old" and arg in self.server.files:
+                        self.send(b"553 file exists\r\n")
+                        continue
+                    self.server.files[arg] = self.server.files.pop(pending, b"")
+                self.send(b"250 renamed\r\n")
+            elif command == b"DELE":
+                with self.server.lock:
+                    if fault == "keep-old" or arg not in self.server.files:
+                        self.send(b"550 not deleted\r\n")
+                        continue
+                    del self.server.files[arg]
+                self.send(b"250 deleted\r\n")
+            elif command == b"QUIT":
+                self.quit(fault, b"221 bye\r\n")
+                return
+            elif command in (b"AUTH", b"FEAT", b"EPRT", b"PORT"):
+                self.send(b"500 not here\r\n")
+            else:
+                self.send(b"200 ok\r\n")
+
+
+# Not a reply of any of the three: an HTTP server's error page, its first line
+# long and with a control character and UTF-8 in it.
+JUNK = (b"HTTP/1.1 400 Bad Request \x1b[31mGr\xc3\xbc\xc3\x9fe " + b"x" * 300 + b"\r\n"
+        b"Content-Type: text/html\r\n\r\n<html>Fehler</html>\r\n")
+
+
 class Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
@@ -160,7 +261,7 @@ class Server(socketserver.ThreadingTCPServer):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--protocol", choices=["pop3", "smtp"], required=True)
+    p.add_argument("--protocol", choices=["pop3", "smtp", "ftp"], required=True)
     p.add_argument("--fault", required=True)
     p.add_argument("--log", required=True)
     p.add_argument("--cert")
@@ -172,6 +273,7 @@ def main():
     server.log = a.log
     server.lock = threading.Lock()
     server.count = 0
+    server.files = {}
     server.tls = None
     if a.cert:
         server.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

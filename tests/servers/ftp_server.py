@@ -36,6 +36,8 @@ def main():
                    help="refuse EPSV and answer PASV with a port where nothing listens")
     p.add_argument("--cut-upload-after", type=int, default=0,
                    help="drop every upload's data connection after this many bytes (426)")
+    p.add_argument("--refuse-rename-over", action="store_true",
+                   help="refuse RNTO onto a name that exists (553), as many Windows servers do")
     a = p.parse_args()
 
     if a.log:
@@ -78,6 +80,18 @@ def main():
                 os.truncate(file, a.truncate_uploads)
 
         handler = TruncatingHandler
+    if a.refuse_rename_over:
+        base = handler
+
+        class NoOverwriteHandler(base):
+            def ftp_RNTO(self, path):
+                if os.path.exists(path):
+                    self.respond("553 Cannot rename: file exists.")
+                    self._rnfr = None
+                    return
+                return base.ftp_RNTO(self, path)
+
+        handler = NoOverwriteHandler
     if a.cut_upload_after:
         from pyftpdlib.handlers import DTPHandler
         limit = a.cut_upload_after

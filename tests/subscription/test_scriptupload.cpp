@@ -111,6 +111,27 @@ TEST_F(ScriptUploadTest, ATransferCutOffMidwayLeavesTheLivePage)
     EXPECT_EQ(readAll(cutting.root() + "/html/sendescript.php"), oldScript);
     EXPECT_EQ(readAll(cutting.root() + "/html/index.html"), oldPage);
     EXPECT_TRUE(m_prompt.records.isEmpty()) << "no final message after a failure";
+    // The cut-off temporary files (partial PHP code among them) are gone again.
+    EXPECT_EQ(QDir(cutting.root() + "/html").entryList(QDir::Files), (QStringList{"index.html", "sendescript.php"}));
+}
+
+TEST_F(ScriptUploadTest, AServerThatRefusesToRenameOverAFileStillGetsTheNewOnes)
+{
+    FtpTestServer refusing;
+    FtpTestServer::Options options;
+    options.refuseRenameOver = true;
+    ASSERT_TRUE(refusing.start(options)) << refusing.errorText().toStdString();
+    QDir().mkpath(refusing.root() + "/html");
+    pointAt(refusing.port(), "/html/");
+    // The first upload finds nothing in the way, the second its own files.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        m_dialog->Upload();
+        EXPECT_EQ(log().count("wurde erfolgreich übertragen."), 2 * round) << log().toStdString();
+        EXPECT_EQ(readAll(refusing.root() + "/html/sendescript.php"), m_env->readFile("scripts/sendescript.php"));
+        EXPECT_EQ(QDir(refusing.root() + "/html").entryList(QDir::Files),
+                  (QStringList{"index.html", "sendescript.php"}));
+    }
 }
 
 TEST_F(ScriptUploadTest, FolderWithoutClosingSlashGluesTheNames)

@@ -1,5 +1,6 @@
 #include "workbench/sending/SendRun.h"
 
+#include "common/Forms.h"
 #include "common/PasswordNotice.h"
 #include "common/Product.h"
 #include "common/ProgramFolder.h"
@@ -284,7 +285,8 @@ void SendRun::putContent(const QString &recipient, std::optional<int> zipKb, con
 
 void SendRun::runSend()
 {
-    if (RunState::sendRunActive()) {
+    // Also during any other transfer (an image upload of the editor).
+    if (RunState::sendRunActive() || RunState::transferActive()) {
         MsgBox(RunState::refusal());
         return;
     }
@@ -302,6 +304,9 @@ void SendRun::runSend()
 
     const int rows = m_form->Grid1->Rows();
     for (int row = 1; row <= rows; ++row) {
+        // The program is ending: its transfer was ended, no further one starts.
+        if (isUnloadingAllForms())
+            return;
         if (m_form->Grid1->RowItem(row).Cell(QStringLiteral("wahl")) == u"Wahr")
             sendRow(row);
         QCoreApplication::processEvents();

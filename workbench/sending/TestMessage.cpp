@@ -28,7 +28,8 @@ void TestMessage::sendTestMessage()
     SendStatus *status = m_form->sendStatus();
     if (!run || !status)
         return;
-    if (RunState::sendRunActive()) {
+    // Also during any other transfer (an image upload of the editor).
+    if (RunState::sendRunActive() || RunState::transferActive()) {
         MsgBox(RunState::refusal());
         return;
     }

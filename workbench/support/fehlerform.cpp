@@ -11,6 +11,7 @@
 #include "platform/widgets/RichTextBox.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxText.h"
+#include "workbench/sending/RunState.h"
 #include "workbench/sending/frmLog.h"
 
 #include <QApplication>
@@ -261,6 +262,12 @@ void fehlerform::unloadAllFormsGuarded()
 {
     if (m_unloading)
         return;
+    // As the main window's own quit: not while a send run, a fetch or a transfer
+    // (this window's report as well) would be cut off.
+    if (const QString refusal = RunState::refusal(); !refusal.isEmpty()) {
+        MsgBox(refusal, Prompt::Buttons::Ok, Prompt::Icon::Information);
+        return;
+    }
     m_unloading = true;
     QPointer<fehlerform> self(this);
     UnloadAllForms();

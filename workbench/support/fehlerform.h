@@ -47,7 +47,7 @@ public:
     // Fills the placeholders (once per load) and beeps three times.
     void Form_Activate();
     void SendErrorReport();
-    // UnloadAllForms guarded against running twice.
+    // UnloadAllForms guarded against running twice, refused while something runs.
     void unloadAllFormsGuarded();
 
     // The report's design template as HTML.

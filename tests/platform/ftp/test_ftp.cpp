@@ -1,6 +1,7 @@
 // The FTP routines against a real FTP server (pyftpdlib) on 127.0.0.1.
 #include "common/Settings.h"
 #include "platform/ftp/moxftp10.h"
+#include "tests/servers/FaultPeer.h"
 #include "tests/servers/FtpTestServer.h"
 #include "tests/servers/ServerProcess.h"
 #include "tests/servers/TestCertificates.h"
@@ -264,4 +265,77 @@ TEST_F(FtpTest, DeadDataConnectionIsReportedAsSuch)
     EXPECT_FALSE(QFileInfo::exists(server.root() + "/html/index.html"));
 }
 
+}
+
+TEST_F(FtpTest, RenameReplacesAnExistingFileAlsoWhereTheServerRefusesThat)
+{
+    // Servers that refuse RNTO onto an existing name get DELE and the rename once more.
+    for (const bool refusing : {false, true}) {
+        SCOPED_TRACE(refusing ? "refusing server" : "overwriting server");
+        FtpTestServer ftp;
+        FtpTestServer::Options options;
+        options.refuseRenameOver = refusing;
+        ASSERT_TRUE(ftp.start(options)) << ftp.errorText().toStdString();
+        const QString html = ftp.root() + "/html";
+        QDir().mkpath(html);
+        const QString file = local("sendescript.php", "<?php neu ?>");
+        const int connection = FTPConnect("127.0.0.1", QString(), QString(), ftp.port());
+        ASSERT_GE(connection, 1) << FTPStatusMsg().toStdString();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);  // the second round replaces the first one's file
+            ASSERT_EQ(FTPFileUpload(connection, 0, "", "/html/sendescript.php.part", file, FtpModeBinary), 1);
+            EXPECT_EQ(FTPFileRename(connection, "/html/sendescript.php.part", "/html/sendescript.php"), 1)
+                << FTPStatusMsg().toStdString();
+            EXPECT_EQ(QDir(html).entryList(QDir::Files), QStringList{"sendescript.php"});
+            EXPECT_EQ(readAll(html + "/sendescript.php"), "<?php neu ?>");
+        }
+        // A source that is not there is no reason to delete the target.
+        EXPECT_EQ(FTPFileRename(connection, "/html/fehlt.part", "/html/sendescript.php"), 0);
+        EXPECT_EQ(FTPStatusCode(), 550);
+        EXPECT_TRUE(FTPStatusMsg().startsWith("Umbenennen von \"/html/fehlt.part\" in \"/html/sendescript.php\" "
+                                              "fehlgeschlagen: "))
+            << FTPStatusMsg().toStdString();
+        EXPECT_TRUE(QFile::exists(html + "/sendescript.php"));
+        FTPQuit(connection);
+        EXPECT_EQ(readAll(ftp.logFile()).count("DELE"), refusing ? 1 : 0);
+    }
+}
+
+TEST_F(FtpTest, ARenameThatStillFailsSaysWhichStepFailed)
+{
+    // A folder in the way is no file to delete: the rename just fails.
+    FtpTestServer::Options options;
+    options.refuseRenameOver = true;
+    ASSERT_TRUE(server.start(options)) << server.errorText().toStdString();
+    const QString html = server.root() + "/html";
+    QDir().mkpath(html + "/ordner");
+    const QString file = local("index.html", "<html>neu</html>");
+    int connection = FTPConnect("127.0.0.1", QString(), QString(), server.port());
+    ASSERT_GE(connection, 1) << FTPStatusMsg().toStdString();
+    ASSERT_EQ(FTPFileUpload(connection, 0, "", "/html/index.html.part", file, FtpModeBinary), 1);
+    EXPECT_EQ(FTPFileRename(connection, "/html/index.html.part", "/html/ordner"), 0);
+    EXPECT_TRUE(FTPStatusMsg().startsWith("Umbenennen von \"/html/index.html.part\" in \"/html/ordner\" "
+                                          "fehlgeschlagen: "))
+        << FTPStatusMsg().toStdString();
+    EXPECT_TRUE(QFileInfo(html + "/ordner").isDir());
+    // The left-over temporary file can be deleted.
+    EXPECT_EQ(FTPFileDelete(connection, "/html/index.html.part"), 1) << FTPStatusMsg().toStdString();
+    EXPECT_FALSE(QFile::exists(html + "/index.html.part"));
+    EXPECT_EQ(FTPFileDelete(connection, "/html/a\r\nRMD html"), 0);
+    EXPECT_EQ(FTPStatusCode(), FtpErrorBadInput);
+    FTPQuit(connection);
+    EXPECT_FALSE(readAll(server.logFile()).contains("DELE /html/ordner"));
+
+    // A server that neither renames onto the old file nor deletes it.
+    FaultPeer peer;
+    ASSERT_TRUE(peer.start("ftp", "keep-old")) << peer.errorText().toStdString();
+    connection = FTPConnect("127.0.0.1", QString(), QString(), peer.port());
+    ASSERT_GE(connection, 1) << FTPStatusMsg().toStdString();
+    ASSERT_EQ(FTPFileUpload(connection, 0, "", "/index.html", file, FtpModeBinary), 1);
+    ASSERT_EQ(FTPFileUpload(connection, 0, "", "/index.html.part", file, FtpModeBinary), 1);
+    EXPECT_EQ(FTPFileRename(connection, "/index.html.part", "/index.html"), 0);
+    EXPECT_EQ(FTPStatusCode(), 550);
+    EXPECT_EQ(FTPStatusMsg(), "Die alte Datei \"/index.html\" kann nicht ersetzt werden, Löschen fehlgeschlagen: "
+                              "not deleted");
+    FTPQuit(connection);
 }

@@ -4,10 +4,14 @@
 
 #include "common/Forms.h"
 #include "common/RuntimeError.h"
+#include "common/Transfers.h"
+#include "platform/ftp/moxftp10.h"
+#include "tests/servers/FaultPeer.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "common/Settings.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbench/sending/RunState.h"
+#include "workbench/sending/SendRun.h"
 #include "workbench/sending/frmLog.h"
 #include "workbench/layout/resize.h"
 
@@ -21,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -636,6 +641,38 @@ TEST_F(Form1Test, ClosingIsRefusedWhileSomethingRuns)
         m_prompt.clear();
         m_form.reset();
     }
+}
+
+TEST_F(Form1Test, ClosingAndSendingAreRefusedDuringAnyTransfer)
+{
+    // An image upload of the editor sets no busy state of its own: the transfer does.
+    FaultPeer peer;
+    ASSERT_TRUE(peer.start("ftp", "stall-stor")) << peer.errorText().toStdString();
+    const QString local = m_env.root() + "/bild.png";
+    QFile file(local);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(5000, 'x'));
+    file.close();
+    FTPSetTimeout(20);
+    const int connection = FTPConnect("127.0.0.1", QString(), QString(), peer.port());
+    ASSERT_GT(connection, 0) << FTPStatusMsg().toStdString();
+    Form1 &f = load();
+    f.show();
+    bool closed = true;
+    QTimer::singleShot(300, &f, [&] {
+        closed = f.close();
+        f.sendRun()->runSend();
+        Transfers::endAll(false);
+    });
+    EXPECT_EQ(FTPFileUpload(connection, 0, QString(), "/bild.png", local, FtpModeBinary), 0);
+    FTPQuit(connection);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(g_quitCalls, 0);
+    const QString refusal = QStringLiteral("Eine Übertragung läuft noch. Bitte warten Sie, bis sie beendet ist.");
+    EXPECT_EQ(m_prompt.messageTexts(), QStringList(2, refusal));
+    EXPECT_EQ(Transfers::running(), 0);
+    EXPECT_TRUE(RunState::refusal().isEmpty());
 }
 
 TEST_F(Form1Test, QuitMenuEndsAtOnceUnlessSomethingRuns)

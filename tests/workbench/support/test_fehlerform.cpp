@@ -7,6 +7,9 @@
 #include "platform/widgets/RichTextBox.h"
 #include "platform/widgets/moxCommand3.h"
 #include "platform/widgets/moxText.h"
+#include "common/Transfers.h"
+#include "platform/ftp/moxftp10.h"
+#include "tests/servers/FaultPeer.h"
 #include "tests/servers/SmtpTestServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbench/support/fehlerform.h"
@@ -279,6 +282,40 @@ TEST_F(ReportFixture, EndingTheProgramDuringTheBeepsLeavesTheWindowAliveUntilIts
     EXPECT_EQ(g_quits, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.isNull());
+    setQuitFunction(nullptr);
+    resetUnloadState();
+}
+
+TEST_F(ReportFixture, EndingTheProgramIsRefusedWhileATransferRuns)
+{
+    resetUnloadState();
+    g_quits = 0;
+    setQuitFunction(&quitAndPressAgain);
+    FaultPeer peer;
+    ASSERT_TRUE(peer.start("ftp", "stall-stor")) << peer.errorText().toStdString();
+    const QString local = env.root() + "/bild.png";
+    QFile file(local);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(5000, 'x'));
+    file.close();
+    FTPSetTimeout(20);
+    const int connection = FTPConnect("127.0.0.1", QString(), QString(), peer.port());
+    ASSERT_GT(connection, 0) << FTPStatusMsg().toStdString();
+    // An upload of the editor, say, that waits for its server.
+    QTimer::singleShot(300, form.get(), [this] {
+        form->Command2->click();
+        Transfers::endAll(false);
+    });
+    EXPECT_EQ(FTPFileUpload(connection, 0, QString(), "/bild.png", local, FtpModeBinary), 0);
+    FTPQuit(connection);
+    EXPECT_EQ(g_quits, 0);
+    EXPECT_FALSE(isUnloadingAllForms());
+    EXPECT_EQ(prompt.messageTexts(), QStringList{"Eine Übertragung läuft noch. Bitte warten Sie, bis sie beendet ist."});
+    // Once it ended, the button ends the program.
+    QPointer<fehlerform> f = form.release();
+    f->Command2->click();
+    EXPECT_EQ(g_quits, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setQuitFunction(nullptr);
     resetUnloadState();
 }
