@@ -305,7 +305,7 @@ bool moxPOP::Impl::stillAnswers(bool &loggedInAnew)
     // connection that ended, curl logs in anew for it: no answer for the
     // message, but a fresh session for the next one.
     loggedInAnew = false;
-    CURL *c = curl.get();
+    CURL *c = session->handle();
     listing.clear();
     target = nullptr;
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP");
