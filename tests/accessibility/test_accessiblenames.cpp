@@ -3,8 +3,13 @@
 #include "tests/support/AccessibilityAudit.h"
 #include "tests/support/WindowGallery.h"
 
+#include "common/Prompt.h"
+
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -91,6 +96,24 @@ TEST(AccessibleNamesTest, TheFocusedControlIsNamedAndLabelledByACaption)
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n  ")).toStdString();
         session.release(window);
     }
+}
+
+TEST(AccessibleNamesTest, AQuestionWithLineBreaksNamesItsBoxInOneLine)
+{
+    QString name;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (auto *box = dialog->findChild<QLineEdit *>())
+            name = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+        dialog->reject();
+    });
+    EXPECT_EQ(Prompt::current().input(QStringLiteral("Testmail"),
+                                      QStringLiteral("Bitte geben Sie hier die eMail-Adresse\r\nein, an welche\rdie "
+                                                     "Testnachricht gehen soll:"),
+                                      QStringLiteral("a@example.org")),
+              std::nullopt);
+    EXPECT_EQ(name.toStdString(), "Bitte geben Sie hier die eMail-Adresse ein, an welche die Testnachricht gehen soll:");
 }
 
 }
