@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QWindow>
 
@@ -126,12 +127,18 @@ Prompt::Answer QtPrompt::message(const Message &m)
 std::optional<QString> QtPrompt::input(const QString &title, const QString &text, const QString &initial)
 {
     const ReactivateAfterDialog reactivate;
-    bool ok = false;
-    const QString v = QInputDialog::getText(parentWindow(), title.isEmpty() ? programTitle() : title, text,
-                                            QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(title.isEmpty() ? programTitle() : title);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(text);
+    dialog.setTextValue(initial);
+    // The line breaks of the question are for the eye; a screen reader reads the
+    // box's name as one line.
+    if (auto *box = dialog.findChild<QLineEdit *>())
+        box->setAccessibleName(text.simplified());
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return v;
+    return dialog.textValue();
 }
 
 QString QtPrompt::openFile(const FileRequest &r)

@@ -146,9 +146,11 @@ QWidget *script_erstellen::createScriptTab()
     angaben_mail = lineBox(page, "angaben_mail", QStringLiteral("Überschrift der Bestätigungsseite:"));
     angaben_mail->setButtonVisible(true);
     angaben_mail->setButtonToolTip(QStringLiteral("Vorschlag einfügen"));
+    angaben_mail->setButtonAccessibleName(QStringLiteral("Vorschlag für die Überschrift der Bestätigungsseite einfügen"));
     gesendet_mail = lineBox(page, "gesendet_mail", QStringLiteral("Letzte Zeile der Bestätigungsseite:"));
     gesendet_mail->setButtonVisible(true);
     gesendet_mail->setButtonToolTip(QStringLiteral("Vorschlag einfügen"));
+    gesendet_mail->setButtonAccessibleName(QStringLiteral("Vorschlag für die letzte Zeile der Bestätigungsseite einfügen"));
     werbung = checkBox(page, "werbung",
                        QStringLiteral("Dürfen wir auf der Bestätigungsseite eine Werbezeile für den "
                                       "Orvane-Newsletter anzeigen?"));

@@ -18,6 +18,7 @@ KinetelPropertyFrame::KinetelPropertyFrame(const QList<Kinetel *> &controls, QWi
     setWindowTitle(QStringLiteral("Eigenschaften"));
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
+    tabs->setAccessibleName(QStringLiteral("Registerkarten"));
     page = new General;
     page->setPropertyWriter(writer);
     tabs->addTab(page, page->windowTitle());

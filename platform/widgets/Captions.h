@@ -1,4 +1,6 @@
 #pragma once
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 
 class QLabel;
@@ -16,6 +18,9 @@ void name(QWidget *box, const QString &name);
 
 // The control that takes the focus for the widget (the end of its focus proxies).
 QWidget *focusTarget(QWidget *widget);
+
+// Keys as a German desktop writes them: "Strg+Umschalt+S", "Einfg, Strg+N".
+QString keyText(const QList<QKeySequence> &keys);
 
 // A caption without its access-key marks: "&Name" -> "Name", "&&" -> "&".
 QString plain(const QString &caption);

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QFontComboBox>
 
 namespace {
@@ -80,9 +81,21 @@ void HTMLedToolBar::applyLanguage(const HTMLedLanguage &language)
     m_format->setToolTip(language.text("format"));
     m_font->setToolTip(language.text("font"));
     m_size->setToolTip(language.text("size"));
-    m_format->setAccessibleName(language.text("format"));
-    m_font->setAccessibleName(language.text("font"));
-    m_size->setAccessibleName(language.text("size"));
+    // A list is announced by its current entry and by the caption beside it it
+    // is labelled by; these lists show none, so each gets a hidden one.
+    for (const auto &[list, key] : {std::pair<QComboBox *, const char *>{m_format, "format"},
+                                    {m_font, "font"}, {m_size, "size"}}) {
+        list->setAccessibleName(language.text(key));
+        auto *caption = m_lists->findChild<QLabel *>(QString::fromLatin1(key) + QStringLiteral("Caption"),
+                                                     Qt::FindDirectChildrenOnly);
+        if (!caption) {
+            caption = new QLabel(m_lists);
+            caption->setObjectName(QString::fromLatin1(key) + QStringLiteral("Caption"));
+            caption->hide();
+            caption->setBuddy(list);
+        }
+        caption->setText(language.text(key));
+    }
     for (QAction *a : actions())
         if (!a->objectName().isEmpty()) {
             // The text shows in the overflow menu of a narrow tool bar.

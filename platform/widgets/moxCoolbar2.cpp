@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
@@ -51,8 +52,41 @@ void moxCoolbarButton::updateActionText()
     const QString name = m_caption.isEmpty() ? QTextDocumentFragment::fromHtml(m_toolTip).toPlainText() : m_caption;
     m_action->setText(name);
     m_action->setIconText(name);
-    m_action->setToolTip(m_toolTip.isEmpty() ? m_caption : m_toolTip);
+    QString tip = m_toolTip.isEmpty() ? (m_caption.isEmpty() ? m_accessibleName : m_caption) : m_toolTip;
+    if (!m_keys.isEmpty()) {
+        const QString named = QStringLiteral("(%1)").arg(Captions::keyText(m_keys));
+        tip = Qt::mightBeRichText(tip) ? tip + QStringLiteral("<p>%1</p>").arg(named)
+                                       : (tip.isEmpty() ? named : tip + u' ' + named);
+    }
+    m_action->setToolTip(tip);
     m_button->setAccessibleName(Captions::plain(m_accessibleName.isEmpty() ? name : m_accessibleName));
+}
+
+void moxCoolbarButton::setShortcuts(const QList<QKeySequence> &keys, bool bind)
+{
+    if (!m_button)
+        return;
+    m_keys = keys;
+    m_action->setShortcuts(bind ? keys : QList<QKeySequence>());
+    updateActionText();
+}
+
+QList<QKeySequence> moxCoolbarButton::Shortcuts() const { return m_keys; }
+
+void moxCoolbarButton::setTakesFocus(bool takes)
+{
+    if (m_button)
+        m_button->setFocusPolicy(takes ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+QStringList moxCoolbarButton::MenuItemKeys() const
+{
+    QStringList keys;
+    if (m_menu)
+        for (const QAction *item : m_menu->actions())
+            if (!item->isSeparator())
+                keys << item->objectName();
+    return keys;
 }
 
 bool moxCoolbarButton::Visible() const { return m_action && m_action->isVisible(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QIcon>
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -23,8 +24,17 @@ public:
     void setToolTip(const QString &tip);
     // Name for screen readers where the button shows neither caption nor tooltip.
     void setAccessibleName(const QString &name);
+    // Keys that run the button from anywhere in its window, the first the main
+    // one; the tooltip names them after its text: "Öffnen (Strg+O)". With `bind`
+    // false the keys are only named: the window handles them itself.
+    void setShortcuts(const QList<QKeySequence> &keys, bool bind = true);
+    QList<QKeySequence> Shortcuts() const;
+    // Lets Tab reach the button (Space or Enter presses it).
+    void setTakesFocus(bool takes);
     bool Visible() const;
     void setVisible(bool visible);
+    // Keys of the drop-down entries, in their order.
+    QStringList MenuItemKeys() const;
     // Drop-down entries of the button.
     void AddMenuItem(const QString &key, const QString &caption);
     void AddMenuSeparator();
@@ -43,6 +53,7 @@ private:
     QString m_caption;
     QString m_toolTip;
     QString m_accessibleName;
+    QList<QKeySequence> m_keys;
 };
 
 // Tool bar of keyed buttons; positions (separators included) count from 1.

@@ -6,6 +6,8 @@
 
 moxTabStrip::moxTabStrip(QWidget *parent) : QTabWidget(parent)
 {
+    // The strip takes the focus (for its tab bar) and is announced by this name.
+    setAccessibleName(QStringLiteral("Registerkarten"));
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
         if (index >= 0)
             emit Click(index + 1);

@@ -105,7 +105,8 @@ void moxText::showButton(bool visible)
     }
     m_button->setFocusPolicy(Qt::TabFocus);
     m_button->setToolTip(m_buttonTip);
-    m_button->setAccessibleName(!m_buttonTip.isEmpty() ? m_buttonTip
+    m_button->setAccessibleName(!m_buttonName.isEmpty() ? m_buttonName
+                                : !m_buttonTip.isEmpty() ? m_buttonTip
                                 : m_style == FileNameBox ? QStringLiteral("Datei auswählen")
                                                          : QStringLiteral("Auswahl"));
     m_button->show();
@@ -131,8 +132,14 @@ void moxText::setStyle(Style style)
 void moxText::build()
 {
     auto *layout = static_cast<QHBoxLayout *>(this->layout());
-    // The name a caption gave the box stays with the new editor.
+    // The name a caption gave the box stays with the new editor, and so do the
+    // captions beside the box that point at the old editor.
     const QString name = editor() ? editor()->accessibleName() : QString();
+    QList<QLabel *> captions;
+    if (parentWidget() && editor())
+        for (QLabel *caption : parentWidget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            if (caption->buddy() == editor())
+                captions << caption;
     for (QWidget *old : {static_cast<QWidget *>(m_line), static_cast<QWidget *>(m_multi),
                          static_cast<QWidget *>(m_combo)})
         if (old) {
@@ -206,9 +213,14 @@ void moxText::build()
     ed->setObjectName("editor");
     ed->installEventFilter(this);
     ed->setAccessibleName(name);
+    if (m_combo && m_combo->lineEdit())
+        m_combo->lineEdit()->setAccessibleName(name);
     setFocusProxy(ed);
     layout->insertWidget(1, ed, 1);
-    m_label->setBuddy(ed);
+    // The hidden caption of a box without one must not stand as the editor's label.
+    m_label->setBuddy(m_label->text().isEmpty() ? nullptr : ed);
+    for (QLabel *caption : captions)
+        caption->setBuddy(ed);
     if (m_button)
         setTabOrder(ed, m_button);
     showButton(m_buttonVisible || m_style == FileNameBox);
@@ -286,18 +298,34 @@ void moxText::refreshView()
 void moxText::nameEditorFromCaption()
 {
     QWidget *ed = editor();
-    if (!ed || !ed->accessibleName().isEmpty())
+    if (!ed)
         return;
-    if (!accessibleName().isEmpty()) {
-        ed->setAccessibleName(accessibleName());
-        return;
-    }
+    QString captionText;
     if (QWidget *p = parentWidget())
         for (QLabel *caption : p->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
-            if (caption->buddy() == this) {
-                ed->setAccessibleName(Captions::plain(caption->text()));
-                return;
+            if (caption->buddy() == this || caption->buddy() == ed) {
+                // The caption points at the editor that takes the focus, not at the frame.
+                caption->setBuddy(ed);
+                if (captionText.isEmpty())
+                    captionText = Captions::plain(caption->text());
             }
+    if (captionText.isEmpty())
+        captionText = Captions::plain(m_label->text());
+    // A list is announced by its current entry and by the caption it is labelled
+    // by, which on this desktop must stand beside it: the hidden caption of the
+    // box carries the text of the caption outside.
+    if (m_combo && m_label->text().isEmpty() && !captionText.isEmpty()) {
+        m_label->setText(captionText);
+        m_label->setBuddy(m_combo);
+    }
+    if (!ed->accessibleName().isEmpty())
+        return;
+    const QString name = accessibleName().isEmpty() ? captionText : accessibleName();
+    if (name.isEmpty())
+        return;
+    ed->setAccessibleName(name);
+    if (m_combo && m_combo->lineEdit())
+        m_combo->lineEdit()->setAccessibleName(name);
 }
 
 void moxText::showEvent(QShowEvent *event)
@@ -489,12 +517,13 @@ void moxText::setPasswordMode(bool on)
     }
 }
 
-QString moxText::Caption() const { return m_label->text(); }
+QString moxText::Caption() const { return m_label->isHidden() ? QString() : m_label->text(); }
 
 void moxText::setCaption(const QString &caption)
 {
     m_label->setText(caption);
     m_label->setVisible(!caption.isEmpty());
+    m_label->setBuddy(caption.isEmpty() ? nullptr : editor());
 }
 
 void moxText::setButtonVisible(bool visible)
@@ -506,6 +535,13 @@ void moxText::setButtonVisible(bool visible)
 void moxText::setButtonToolTip(const QString &tip)
 {
     m_buttonTip = tip;
+    if (m_button && !m_button->isHidden())
+        showButton(true);
+}
+
+void moxText::setButtonAccessibleName(const QString &name)
+{
+    m_buttonName = name;
     if (m_button && !m_button->isHidden())
         showButton(true);
 }

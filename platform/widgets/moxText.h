@@ -66,6 +66,9 @@ public:
     bool ButtonVisible() const { return m_buttonVisible; }
     void setButtonVisible(bool visible);
     void setButtonToolTip(const QString &tip);
+    // What a screen reader calls the box button where its tooltip alone would not
+    // tell it from another box's ("" = the tooltip).
+    void setButtonAccessibleName(const QString &name);
     // What the button shows: a caption ("..." unless set) or a picture.
     void setButtonCaption(const QString &caption);
     void setButtonPicture(const QIcon &picture);
@@ -132,6 +135,7 @@ private:
     bool m_password = false;
     bool m_buttonVisible = false;
     QString m_buttonTip;
+    QString m_buttonName;
     QString m_buttonCaption = QStringLiteral("...");
     QIcon m_buttonPicture;
     QString m_fileFilter;

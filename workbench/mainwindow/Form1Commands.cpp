@@ -29,6 +29,7 @@ constexpr int kUploadTab = 3;
 struct Command {
     const char *name;
     std::function<void()> run;
+    const char *menuEntry = nullptr;  // the menu entry that runs the same command
 };
 }
 
@@ -124,10 +125,10 @@ void Form1Commands::createToolbarCommands()
         {"laden", [document] { document->openDocument(); }},
         {"speichern", [document] { document->saveDocumentAs(); }},
         {"speichern2", [document] { document->quickSave(); }},
-        {"anab_bar", [document] { document->checkSubscriptions(); }},
-        {"upda", [document] { document->onlineUpdate(); }},
-        {"info", [this] { showAbout(); }},
-        {"helpi", [document] { document->openHelp(); }},
+        {"anab_bar", [document] { document->checkSubscriptions(); }, "anab_pruefen"},
+        {"upda", [document] { document->onlineUpdate(); }, "onupda"},
+        {"info", [this] { showAbout(); }, "cop1"},
+        {"helpi", [document] { document->openHelp(); }, "hil1"},
         {"beenden", [document] { document->quitFromToolbar(); }},
     };
     // The drop-down of the settings button (which has no command of its own).
@@ -136,12 +137,20 @@ void Form1Commands::createToolbarCommands()
         {"ein_upload", [f] { f->moxTabStrip1->setSelectedTab(kUploadTab); }},
     };
     for (const Command &c : buttons) {
-        if (!f->Coolbar1->ButtonItem(QString::fromLatin1(c.name)))
-            m_unmatched << QString::fromLatin1(c.name);
-        m_buttons.insert(QString::fromLatin1(c.name), c.run);
+        const QString name = QString::fromLatin1(c.name);
+        if (!f->Coolbar1->ButtonItem(name))
+            m_unmatched << name;
+        m_buttons.insert(name, c.run);
+        if (c.menuEntry) {
+            m_menuEntryOf.insert(name, QString::fromLatin1(c.menuEntry));
+            if (!f->menuAction(QString::fromLatin1(c.menuEntry)))
+                m_unmatched << QString::fromLatin1(c.menuEntry);
+        }
     }
     for (const Command &c : items)
         m_buttonItems.insert(QString::fromLatin1(c.name), c.run);
+    m_tabOf.insert(QStringLiteral("ein_absender"), kSettingsTab);
+    m_tabOf.insert(QStringLiteral("ein_upload"), kUploadTab);
     for (int i = 1; i <= f->Coolbar1->ButtonCount(); ++i) {
         const moxCoolbarButton *b = f->Coolbar1->ButtonItem(i);
         if (!b->isSeparator() && b->Key() != QLatin1String(Form1Toolbar::kSettingsButtonKey)
@@ -150,6 +159,19 @@ void Form1Commands::createToolbarCommands()
     }
     connect(f->Coolbar1, &moxCoolbar2::ButtonClick, this, &Form1Commands::buttonClick);
     connect(f->Coolbar1, &moxCoolbar2::MenuClick, this, &Form1Commands::menuClick);
+}
+
+Form1Commands::KeyboardRoute Form1Commands::keyboardRoute(const QString &key) const
+{
+    KeyboardRoute route;
+    route.menuEntry = m_menuEntryOf.value(key);
+    if (const moxCoolbarButton *b = m_form->Coolbar1->ButtonItem(key))
+        route.keys = b->Shortcuts();
+    // A settings page is reached by its tab's access key.
+    if (const int tab = m_tabOf.value(key))
+        if (const QKeySequence k = QKeySequence::mnemonic(m_form->moxTabStrip1->tabText(tab - 1)); !k.isEmpty())
+            route.keys << k;
+    return route;
 }
 
 void Form1Commands::buttonClick(const QString &key)

@@ -1,5 +1,7 @@
 #pragma once
 #include <QHash>
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,15 @@ public:
     // entry or key that does not exist. Empty in a sound build.
     QStringList unmatched() const { return m_unmatched; }
 
+    // How the keyboard reaches a tool-bar key or an item of its drop-down
+    // without the tool bar: the menu entry that runs the same command, or keys.
+    struct KeyboardRoute {
+        QString menuEntry;
+        QList<QKeySequence> keys;
+        bool isEmpty() const { return menuEntry.isEmpty() && keys.isEmpty(); }
+    };
+    KeyboardRoute keyboardRoute(const QString &key) const;
+
     // What a click on the tool-bar key or on an item of its drop-down runs.
     void buttonClick(const QString &key);
     void menuClick(int buttonIndex, const QString &itemKey);
@@ -34,5 +45,7 @@ private:
     Form1 *m_form;
     QHash<QString, std::function<void()>> m_buttons;
     QHash<QString, std::function<void()>> m_buttonItems;
+    QHash<QString, QString> m_menuEntryOf;  // tool-bar key -> menu entry of the same command
+    QHash<QString, int> m_tabOf;            // drop-down item -> the tab it selects
     QStringList m_unmatched;
 };

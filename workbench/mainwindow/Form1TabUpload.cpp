@@ -37,11 +37,13 @@ Form1TabUpload::Form1TabUpload(QList<QLabel *> &label1, QWidget *parent) : QWidg
     txtServerPfad = box(QStringLiteral("txtServerPfad"), moxText::LineBox, this);
     txtServerPfad->setButtonVisible(true);
     txtServerPfad->setButtonToolTip(QStringLiteral("Hilfe"));
+    txtServerPfad->setButtonAccessibleName(QStringLiteral("Hilfe zum Pfad auf dem Server"));
     txtServerPfad->setButtonCaption(QStringLiteral("?"));
     add(10, QStringLiteral("Pfad auf dem Server:"), txtServerPfad);
     txtHTTPPfad = box(QStringLiteral("txtHTTPPfad"), moxText::LineBox, this, QStringLiteral("http://"));
     txtHTTPPfad->setButtonVisible(true);
     txtHTTPPfad->setButtonToolTip(QStringLiteral("Hilfe"));
+    txtHTTPPfad->setButtonAccessibleName(QStringLiteral("Hilfe zum HTTP-Pfad"));
     txtHTTPPfad->setButtonCaption(QStringLiteral("?"));
     add(11, QStringLiteral("HTTP-Pfad:"), txtHTTPPfad);
     txtPassive = box(QStringLiteral("txtPassive"), moxText::DropDownList, this);

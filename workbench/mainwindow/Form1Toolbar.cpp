@@ -3,7 +3,26 @@
 #include "platform/widgets/moxCoolbar2.h"
 #include "workbench/mainwindow/Form1Pictures.h"
 
+#include <QKeySequence>
+
 namespace Form1Toolbar {
+
+namespace {
+// The desktop's key for the command, or `fallback` where the platform names none.
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey command, const QKeySequence &fallback)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    if (keys.isEmpty())
+        keys << fallback;
+    return keys;
+}
+
+void setKeys(moxCoolbar2 *bar, const char *key, QKeySequence::StandardKey command, const QKeySequence &fallback)
+{
+    if (moxCoolbarButton *b = bar->ButtonItem(QString::fromLatin1(key)))
+        b->setShortcuts(standardKeys(command, fallback));
+}
+}
 
 void fill(moxCoolbar2 *bar)
 {
@@ -31,6 +50,15 @@ void fill(moxCoolbar2 *bar)
     button("helpi", {}, "hilfe", {});                                                                  // 12
     bar->AddSeparator();                                                                               // 13
     button("beenden", QStringLiteral("Programm beenden"), "beenden", {});                              // 14
+
+    // The document commands have no menu entry; the keyboard reaches them by these keys.
+    setKeys(bar, "neu", QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N));
+    setKeys(bar, "laden", QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
+    setKeys(bar, "speichern", QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    setKeys(bar, "speichern2", QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
+    setKeys(bar, "helpi", QKeySequence::HelpContents, QKeySequence(Qt::Key_F1));
+    // The menu's "Programm beenden..." neither asks nor empties the images folder as this key does.
+    setKeys(bar, "beenden", QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 }

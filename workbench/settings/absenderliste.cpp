@@ -15,6 +15,7 @@
 #include "platform/widgets/moxDataGridColumn.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
@@ -68,6 +69,8 @@ absenderliste::absenderliste(Form1 *form, QWidget *parent)
     createControls();
     setFixedSize(twipsToPixels(11040), twipsToPixels(4665));
     load();
+    // The window opens on the list; the tool-bar keys come before it in the Tab order.
+    Grid2->setFocus(Qt::OtherFocusReason);
 }
 
 absenderliste::~absenderliste() = default;
@@ -154,7 +157,47 @@ void absenderliste::createToolbar()
     Coolbar1->AddSeparator();
     Coolbar1->AddButton(QStringLiteral("schlie_bar"), QStringLiteral("Fenster schließen"),
                         themeIcon("window-close", QStyle::SP_DialogCloseButton, this));
+    createKeys();
     connect(Coolbar1, &moxCoolbar2::ButtonClick, this, &absenderliste::buttonClick);
+}
+
+// Every key of the tool bar is reached by Tab and by keys of its own. Editing,
+// deleting and closing are the grid's and the dialog's own keys (so that Delete
+// and Escape keep their meaning inside an open cell editor); the tooltips name them.
+void absenderliste::createKeys()
+{
+    const struct {
+        const char *key;
+        QList<QKeySequence> keys;
+        bool bind;
+    } keys[] = {
+        {"save_grid", {QKeySequence(QKeySequence::Save)}, true},
+        {"neu_grid", {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_N)}, true},
+        {"grid_edit", {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_Return)}, false},
+        {"grid_weg", {QKeySequence(Qt::Key_Delete)}, false},
+        {"hinzu_bar", {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}, true},
+        {"schlie_bar", {QKeySequence(Qt::Key_Escape)}, false},
+    };
+    for (const auto &k : keys)
+        if (moxCoolbarButton *b = Coolbar1->ButtonItem(QString::fromLatin1(k.key))) {
+            QList<QKeySequence> sequences = k.keys;
+            if (sequences.first().isEmpty())  // no standard save key on this desktop
+                sequences.first() = QKeySequence(Qt::CTRL | Qt::Key_S);
+            b->setShortcuts(sequences, k.bind);
+            b->setTakesFocus(true);
+        }
+}
+
+void absenderliste::keyPressEvent(QKeyEvent *event)
+{
+    // Enter on the grid, outside an open editor, edits the current cell as F2 does.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && Grid2->hasFocus() && Grid2->EditState() == 0
+        && Grid2->currentIndex().isValid() && !m_readOnly) {
+        static_cast<QAbstractItemView *>(Grid2)->edit(Grid2->currentIndex());
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void absenderliste::load()

@@ -51,9 +51,13 @@ public:
     QLabel *roLabel4 = nullptr;
     moxDataGrid *Grid2 = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void createControls();
     void createToolbar();
+    void createKeys();
     void load();
     void createMissingFile();
     void newProfile();
