@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
+#include <QPixmap>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QScreen>
@@ -19,6 +21,7 @@
 #include <QWebEngineView>
 #include <QWindow>
 #include <cstdlib>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -44,12 +47,12 @@ xcb_connection_t *observer()
     return connection;
 }
 
-// Share of pure black pixels in the server's picture of the screen where `part` lies.
-double blackShareOnScreen(QWidget *part)
+// The server's picture of the screen where `part` lies.
+QImage onScreen(QWidget *part)
 {
     xcb_connection_t *connection = observer();
     if (!connection)
-        return 1.0;
+        return {};
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const QPoint at = part->mapToGlobal(QPoint());
     const xcb_get_image_cookie_t cookie =
@@ -57,15 +60,42 @@ double blackShareOnScreen(QWidget *part)
                       quint16(part->width()), quint16(part->height()), ~0u);
     xcb_get_image_reply_t *reply = xcb_get_image_reply(connection, cookie, nullptr);
     if (!reply)
-        return 1.0;
-    // A 24-bit screen: four bytes a pixel, no padding between rows.
-    const auto *pixels = reinterpret_cast<const quint32 *>(xcb_get_image_data(reply));
-    const int count = xcb_get_image_data_length(reply) / 4;
-    int black = 0;
-    for (int i = 0; i < count; ++i)
-        black += (pixels[i] & 0xffffff) == 0;
+        return {};
+    // A 24-bit screen: four bytes a pixel, rows without padding.
+    QImage picture;
+    if (xcb_get_image_data_length(reply) == part->width() * part->height() * 4)
+        picture = QImage(xcb_get_image_data(reply), part->width(), part->height(), QImage::Format_RGB32).copy();
     std::free(reply);
-    return count ? double(black) / count : 1.0;
+    return picture;
+}
+
+double blackShare(const QImage &picture)
+{
+    if (picture.isNull())
+        return 1.0;
+    qint64 black = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            black += (picture.pixel(x, y) & 0xffffff) == 0;
+    return double(black) / (qint64(picture.width()) * picture.height());
+}
+
+// Share of pixels the screen shows as the window itself renders that part.
+double sameShare(const QImage &picture, QWidget *part)
+{
+    QWidget *window = part->window();
+    const QImage own = window->grab(QRect(part->mapTo(window, QPoint()), part->size()))
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull() || own.size() != picture.size())
+        return 0.0;
+    qint64 same = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x) {
+            const QRgb a = own.pixel(x, y), b = picture.pixel(x, y);
+            same += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 24;
+        }
+    return double(same) / (qint64(own.width()) * own.height());
 }
 
 // The parts a user must see: for an editor its two tool bars and its page, else the window.
@@ -94,10 +124,15 @@ void expectOnScreen(QWidget *window, const QString &what)
     ASSERT_EQ(parts.size(), window->findChild<HTMLed *>() ? 3 : 1) << qPrintable(what);
     // Looked at once the window manager has placed it and the page has been drawn.
     waitFor([] { return false; }, 1000);
-    for (QWidget *part : parts)
-        EXPECT_LT(blackShareOnScreen(part), 0.2)
-            << qPrintable(what) << ": " << qPrintable(part->metaObject()->className()) << " "
-            << qPrintable(part->objectName()) << " is black on the screen";
+    for (QWidget *part : parts) {
+        const QImage picture = onScreen(part);
+        const QString name = QStringLiteral("%1: %2 %3").arg(what, part->metaObject()->className(), part->objectName());
+        EXPECT_LT(blackShare(picture), 0.2) << qPrintable(name) << " is black on the screen";
+        // The page is drawn by the browser; every other part can be compared with itself.
+        if (!qobject_cast<QWebEngineView *>(part)) {
+            EXPECT_GT(sameShare(picture, part), 0.9) << qPrintable(name) << " is not what the screen shows";
+        }
+    }
 }
 
 // Triggers the menu entry and checks the modal window it opens, then closes it.
