@@ -290,7 +290,13 @@ QList<GalleryWindow> galleryWindows()
         // Opened by the mailbox window before that one is shown.
         {"emailanab_konto", true, [](S &s) -> QWidget * { return new emailanab_konto(s.form1()); }},
         {"moxKinetel_Eigenschaften", true, propertyFrame},
-        {"moxKinetel_frmAbout", true, [](S &) -> QWidget * { return new frmAbout(); }},
+        {"moxKinetel_frmAbout", true,
+         [](S &) -> QWidget * {
+             // As the control's ShowAboutBox opens it: sized to its last line, the gradient drawn.
+             auto *box = new frmAbout();
+             box->SetFormSize();
+             return box;
+         }},
     };
     return list;
 }
