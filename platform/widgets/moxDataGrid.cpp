@@ -313,6 +313,20 @@ void moxDataGrid::AddEditChoice(const QString &choice)
 
 int moxDataGrid::EditState() const { return state() == EditingState ? 1 : 0; }
 
+void moxDataGrid::CommitEdit()
+{
+    if (state() != EditingState)
+        return;
+    // A key that runs a command leaves the focus, and so the editor, where it is.
+    const QList<QWidget *> editors =
+        viewport()->findChildren<QWidget *>(QStringLiteral("celleditor"), Qt::FindDirectChildrenOnly);
+    for (QWidget *editor : editors)
+        if (!editor->isHidden()) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+}
+
 void moxDataGrid::setRefusedCharacters(const QString &characters) { d->refused = characters; }
 QString moxDataGrid::refusedCharacters() const { return d->refused; }
 void moxDataGrid::setTextCheck(TextCheck check) { d->textCheck = std::move(check); }

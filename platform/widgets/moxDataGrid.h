@@ -66,6 +66,7 @@ public:
     void NewRowCell(int column, const QString &value);
     void AddEditChoice(const QString &choice);  // only while BeforeEdit runs
     int EditState() const;                     // 1 while a cell editor is open
+    void CommitEdit();                         // closes an open editor keeping its text, as leaving it does
     // Characters the cell editor refuses to take in (typed or pasted).
     void setRefusedCharacters(const QString &characters);
     QString refusedCharacters() const;

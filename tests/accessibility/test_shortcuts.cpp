@@ -193,6 +193,36 @@ TEST_F(SenderListKeysTest, DeleteSaveAndApplyByKeys)
     EXPECT_TRUE(w->isVisible());
 }
 
+TEST_F(SenderListKeysTest, SaveAndApplyByKeysTakeWhatTheOpenCellEditorHolds)
+{
+    const struct {
+        QKeyCombination key;
+        const char *typed;
+    } cases[] = {
+        {QKeyCombination(Qt::CTRL, Qt::Key_S), "Gespeichert im Editor"},
+        {QKeyCombination(Qt::CTRL, Qt::Key_Return), "Übernommen im Editor"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        w->Grid2->setFocus();
+        w->Grid2->setCurrentIndex(w->Grid2->model()->index(0, 0));
+        press(QKeyCombination(Qt::Key_Return));
+        ASSERT_EQ(w->Grid2->EditState(), 1);
+        press(QKeyCombination(Qt::CTRL, Qt::Key_A));
+        const QString typed = QString::fromUtf8(c.typed);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        form->txtName->setText(QStringLiteral("vorher"));
+        press(c.key);
+        EXPECT_EQ(w->Grid2->EditState(), 0);
+        EXPECT_EQ(w->Grid2->Cell(1, 1), typed);
+        EXPECT_EQ(LineFile::read(absenderliste::filePath()).lines.value(0).section(QLatin1Char(';'), 0, 0), typed);
+        if (c.key.key() == Qt::Key_Return) {
+            EXPECT_EQ(form->txtName->Text(), typed);
+        }
+        EXPECT_TRUE(w->isVisible());
+    }
+}
+
 TEST_F(SenderListKeysTest, TabReachesEveryToolBarKeyAndTheTooltipsNameTheKeys)
 {
     const struct {

@@ -332,6 +332,8 @@ bool absenderliste::SaveSenders()
 
 void absenderliste::buttonClick(const QString &key)
 {
+    // A command by key finds the typed cell still open; it acts on what the cell shows.
+    Grid2->CommitEdit();
     if (key == QLatin1String("save_grid")) {
         if (m_readOnly)
             MsgBox(kReadOnlyNote, Prompt::Buttons::Ok, Prompt::Icon::Warning, QStringLiteral("Absenderliste"));
