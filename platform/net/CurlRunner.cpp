@@ -262,9 +262,10 @@ void CurlRunner::onCaller(const std::function<void()> &f)
     m_callDone.notify_all();
     m_callDone.wait(lock, [this] { return !m_pendingCall || (m_callsCancelled && !m_callRunning); });
     m_pendingCall = nullptr;
-    --m_waitingOnCaller;
-    lock.unlock();
+    // Fresh before the wait stops counting: a stall check in between would
+    // measure from before a handler that held the window thread.
     noteTraffic();
+    --m_waitingOnCaller;
 }
 
 void CurlRunner::runPendingCall()

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -84,6 +85,29 @@ TEST(TransferHandlers, AQuestionLongerThanTheTimeoutDoesNotFailAHealthyTransfer)
         EXPECT_GT(questions, 0);
         EXPECT_GT(QFile(path).size(), 100000);
     }
+}
+
+TEST(TransferHandlers, AHandlerThatBlocksTheWindowThreadPastTheTimeoutDoesNotFailAHealthyTransfer)
+{
+    // No event loop while it blocks, so no stall check runs meanwhile: the
+    // first one after it must not measure from before the handler.
+    TestEnvironment env;
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start()) << server.errorText().toStdString();
+    moxSMTP smtp;
+    prepare(smtp, server.port());
+    int blocked = 0;
+    QObject::connect(&smtp, &moxSMTP::LogLine, [&](const QString &line) {
+        if (line.startsWith("MAIL FROM") || line.startsWith("RCPT TO")) {
+            ++blocked;
+            QThread::msleep(1300);
+        }
+    });
+    ASSERT_TRUE(smtp.Connect()) << smtp.LastErrorText().toStdString();
+    EXPECT_EQ(smtp.Send(), 1) << smtp.LastErrorText().toStdString();
+    smtp.Disconnect();
+    EXPECT_EQ(blocked, 2);
+    EXPECT_EQ(server.messages().size(), 1);
 }
 
 TEST(TransferHandlers, ATransferStartedInsideAHandlerIsRefusedAndTheOuterOneGoesOn)
