@@ -9,6 +9,7 @@
 #include "tests/servers/ServerProcess.h"
 #include "tests/servers/SmtpTestServer.h"
 #include "tests/servers/TestCertificates.h"
+#include "tests/support/LoopGap.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,18 +43,9 @@ long peakKb()
 // Longest gap between ticks of a 10 ms timer while call runs.
 qint64 longestGap(const std::function<void()> &call)
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, longest = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = qMax(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    ticker.start();
+    const LoopGap gap;
     call();
-    return qMax(longest, clock.elapsed() - last);
+    return gap.longestMs();
 }
 
 void prepare(moxSMTP &smtp)

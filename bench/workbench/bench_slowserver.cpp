@@ -18,6 +18,7 @@
 #include "platform/widgets/xpOption.h"
 #include "tests/servers/FaultPeer.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/LoopGap.h"
 #include "workbench/mainwindow/Form1.h"
 #include "workbench/sending/uebertragung_ok.h"
 
@@ -28,6 +29,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -40,20 +42,11 @@ struct Figures {
 // Longest gap between ticks of a 10 ms timer while call runs.
 Figures watch(const std::function<void()> &call)
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
+    const LoopGap gap;
     Figures f;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        f.longestGapMs = qMax(f.longestGapMs, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    ticker.start();
     call();
-    f.longestGapMs = qMax(f.longestGapMs, clock.elapsed() - last);
-    f.seconds = clock.elapsed() / 1000.0;
+    f.longestGapMs = gap.longestMs();
+    f.seconds = gap.elapsedMs() / 1000.0;
     return f;
 }
 
@@ -63,7 +56,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The web engine refuses to start as root with its sandbox on.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 2;
 

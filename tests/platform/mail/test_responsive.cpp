@@ -4,6 +4,7 @@
 #include "platform/mail/moxPOP.h"
 #include "platform/mail/moxSMTP.h"
 #include "tests/servers/FaultPeer.h"
+#include "tests/support/LoopGap.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -27,26 +28,17 @@ struct Watch {
 Watch watch(const std::function<void()> &call, const std::function<void()> &cancel = {}, int cancelAfterMs = -1)
 {
     Watch w;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
+    const LoopGap gap;
     qint64 cancelledAt = -1;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        w.longestGapMs = qMax(w.longestGapMs, now - last);
-        last = now;
-        ++w.ticks;
-    });
-    ticker.start();
     if (cancel)
         QTimer::singleShot(cancelAfterMs, [&] {
-            cancelledAt = clock.elapsed();
+            cancelledAt = gap.elapsedMs();
             cancel();
         });
     call();
-    w.totalMs = clock.elapsed();
+    w.totalMs = gap.elapsedMs();
+    w.longestGapMs = gap.longestMs();
+    w.ticks = gap.ticks();
     if (cancelledAt >= 0)
         w.cancelToReturnMs = w.totalMs - cancelledAt;
     return w;

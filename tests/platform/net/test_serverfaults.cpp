@@ -6,6 +6,7 @@
 #include "platform/mail/moxPOP.h"
 #include "platform/mail/moxSMTP.h"
 #include "tests/servers/FaultPeer.h"
+#include "tests/support/LoopGap.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QElapsedTimer>
@@ -52,21 +53,11 @@ Outcome connectTo(const QString &protocol, int port)
 
 qint64 timed(const std::function<void()> &call, qint64 *longestGapMs = nullptr)
 {
-    QElapsedTimer clock;
-    clock.start();
-    // A 10 ms timer of the window thread: its longest pause shows a wait outside the loop.
-    qint64 last = 0, longest = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = qMax(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    ticker.start();
+    const LoopGap gap;
     call();
     if (longestGapMs)
-        *longestGapMs = qMax(longest, clock.elapsed() - last);
-    return clock.elapsed();
+        *longestGapMs = gap.longestMs();
+    return gap.elapsedMs();
 }
 
 }  // namespace
